@@ -1,0 +1,41 @@
+# Warnings are errors for the project's own code.
+function(qdx_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# One static library per toolkit-free layer (src/<layer>), so that a test of one
+# layer builds only what that layer needs. quoridex_core gathers them all.
+function(qdx_layer layer)
+  file(GLOB _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${layer}/*.cpp)
+  set(_target quoridex_${layer})
+  if(_src)
+    add_library(${_target} STATIC ${_src})
+    target_include_directories(${_target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${_target} PUBLIC ${ARGN})
+    qdx_warnings(${_target})
+  else()
+    add_library(${_target} INTERFACE)
+    target_include_directories(${_target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${_target} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# One GoogleTest executable per folder of tests/, linked to the given targets.
+function(qdx_test_folder folder)
+  file(GLOB _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  set(_target test_${folder})
+  add_executable(${_target} ${_src})
+  target_link_libraries(${_target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${_target} PRIVATE
+    QDX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    QDX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  qdx_warnings(${_target})
+  gtest_discover_tests(${_target}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

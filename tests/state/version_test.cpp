@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "state/version.h"
+
+TEST(Version, TextIsNumberAndTwoBlanks) {
+  const std::string v = qdx::VersionNumber();
+  EXPECT_EQ(qdx::MakeVersionText(), v + "  ");
+  EXPECT_EQ(std::count(v.begin(), v.end(), '.'), 2);
+}
