@@ -1,0 +1,38 @@
+#pragma once
+// The raw data file (*.qdx): one exposure result per line, nothing else.
+
+#include <string>
+#include <vector>
+
+#include "state/analysis_state.h"
+#include "state/host.h"
+
+namespace qdx {
+
+inline constexpr const char* kQdxFilter = "Quoridex Files (*.qdx)|*.qdx";
+inline constexpr int kQdxOpenHelpTopic = 100170;
+inline constexpr int kQdxSaveHelpTopic = 100260;
+
+// What reading a raw data file found: the values in file order on success, or
+// the message that refuses the file (a string-table text, or a system reason).
+struct QdxReadResult {
+  bool ok = false;
+  std::vector<double> values;  // file order, without the reserved element 0
+  std::string message;         // empty when ok
+};
+
+// Reads and checks a raw data file without touching any state.
+QdxReadResult ReadQdxFile(const std::string& path);
+// Writes values (file order, element 0 not included) safely: a temporary file
+// in the same folder, then a rename. Returns an empty text or the reason of failure.
+std::string WriteQdxFile(const std::string& path, const std::vector<double>& values);
+
+// "&Open *.QDX File": asks for a file, reads it, and only when it is accepted
+// replaces the loaded series. Returns true when a series was loaded.
+bool QdxOpen(AnalysisState& state, Host& host);
+// Opens `path` as QdxOpen does after its dialog (used by drops and the command line).
+bool QdxOpenPath(AnalysisState& state, Host& host, const std::string& path);
+// "Save as *.QDX file": asks for a path and writes RawValues 1..N. True when written.
+bool QdxSave(AnalysisState& state, Host& host);
+
+}  // namespace qdx

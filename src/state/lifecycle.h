@@ -1,0 +1,24 @@
+#pragma once
+// The lifecycle procedures of the analysis state.
+
+#include <string>
+#include <vector>
+
+#include "state/analysis_state.h"
+
+namespace qdx {
+
+// Recomputes IdentOk, DescStatOk, LimitsOk and the limit defaults.
+void UpdateStatusFlags(AnalysisState& state);
+// DegreesOfFreedom from SampleSize, DetectionOn and CountInRange.
+void SetDegreesOfFreedom(AnalysisState& state);
+// Sample GM and GSD of RawValues 1..N (divisor: the current DegreesOfFreedom).
+void GmGsdFromRaw(AnalysisState& state, double& gm, double& gsd);
+// Sorts values 1..count ascending (element 0 never moves) and sets sortOrder.
+void SortValues(int count, std::vector<double>& values, std::string& sortOrder);
+// The median of the sorted values 1..N into element 0, and MedianPosition.
+void SetMedian(AnalysisState& state);
+// The reset of "Close all data": the series is gone, OELV, U and D stay.
+void CloseAllData(AnalysisState& state);
+
+}  // namespace qdx

@@ -1,0 +1,35 @@
+#pragma once
+// The one parser for typed numbers and the one display rule for shown numbers.
+
+#include <string>
+
+namespace qdx {
+
+// Makes the decimal separator of the leading number a point and removes its
+// grouping separators ("1.234,5" -> "1234.5", "0,35" -> "0.35"); text after the
+// leading number is left alone.
+std::string NormalizeDecimal(const std::string& text);
+
+// NormalizeDecimal, then the value of the leading number (blanks ignored, sign,
+// digits with one point, exponent E or D, &H/&O whole numbers); 0 when there is none.
+double ParseNumber(const std::string& text);
+
+// The general number text of a double: up to 15 significant digits, point
+// decimal separator, exponent form ("1E-05", "1.5E+12") for very small or large values.
+std::string GeneralText(double value);
+
+// The shortest text that reads back to exactly the same double (at most 17
+// significant digits), point decimal separator: the form the raw data file uses.
+std::string RoundTripText(double value);
+
+// The display pattern for `value`, given the display width W (DisplayWidth).
+std::string DisplayPattern(double value, int displayWidth);
+
+// Renders `value` with a display pattern ("0", "#", ".", "E+0"/"E+00"/"E+000",
+// literal blanks); an empty pattern gives the general text.
+std::string FormatWithPattern(double value, const std::string& pattern);
+
+// FormatWithPattern(value, DisplayPattern(value, displayWidth)).
+std::string DisplayNumber(double value, int displayWidth);
+
+}  // namespace qdx
