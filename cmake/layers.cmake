@@ -1,6 +1,10 @@
 # Warnings are errors for the project's own code.
+option(QDX_WERROR "Treat warnings as errors" ON)
 function(qdx_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(QDX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # One static library per toolkit-free layer (src/<layer>), so that a test of one
@@ -20,22 +24,24 @@ function(qdx_layer layer)
   endif()
 endfunction()
 
-# One GoogleTest executable per folder of tests/, linked to the given targets.
+# One GoogleTest executable per source file of tests/<folder>, named
+# test_<folder>_<file>, linked to the given targets and registered with CTest.
 function(qdx_test_folder folder)
-  file(GLOB _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
-  if(NOT _src)
-    return()
-  endif()
-  set(_target test_${folder})
-  add_executable(${_target} ${_src})
-  target_link_libraries(${_target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${_target} PRIVATE
-    QDX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    QDX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  qdx_warnings(${_target})
-  gtest_discover_tests(${_target}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  file(GLOB _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*_test.cpp)
+  foreach(_src ${_srcs})
+    get_filename_component(_stem ${_src} NAME_WE)
+    string(REGEX REPLACE "_test$" "" _stem ${_stem})
+    set(_target test_${folder}_${_stem})
+    add_executable(${_target} ${_src})
+    target_link_libraries(${_target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(${_target} PRIVATE
+      QDX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      QDX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+    qdx_warnings(${_target})
+    gtest_discover_tests(${_target}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 900 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
 endfunction()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "state/version.h"
 
 TEST(Version, TextIsNumberAndTwoBlanks) {
