@@ -14,6 +14,7 @@ const std::unordered_map<int, std::string>& table() {
 #include "state/strings_stats.inc"
 #include "state/strings_plot.inc"
 #include "state/strings_analyses.inc"
+#include "state/strings_mean.inc"
 #include "state/strings_shell.inc"
   };
   return t;
