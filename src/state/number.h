@@ -15,7 +15,7 @@ std::string NormalizeDecimal(const std::string& text);
 double ParseNumber(const std::string& text);
 
 // The general number text of a double: up to 15 significant digits, point
-// decimal separator, exponent form ("1E-05", "1.5E+12") for very small or large values.
+// decimal separator, exponent form ("1E-05", "1.5E+20") below 1E-4 and from 1E+15 on.
 std::string GeneralText(double value);
 
 // The shortest text that reads back to exactly the same double (at most 17

@@ -1,0 +1,150 @@
+#include "state/lifecycle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "state/strings.h"
+
+namespace qdx {
+namespace {
+
+// The number of results that `values` really holds, at most `count`.
+int usableCount(double count, const std::vector<double>& values) {
+  if (!(count > 0)) return 0;
+  const double limit = static_cast<double>(values.empty() ? 0 : values.size() - 1);
+  return static_cast<int>(std::min(std::floor(count), limit));
+}
+
+}  // namespace
+
+void UpdateStatusFlags(AnalysisState& state) {
+  if (state.SampleSize > 1 && state.SampleSize <= 2000 && !state.ExposureName.empty()) {
+    state.IdentOk = true;
+    state.DescStatOk = state.GM >= 0.0001 && state.GM <= 10000 && state.GSD >= 1.001 && state.GSD <= 1000;
+  } else {
+    state.IdentOk = false;
+    state.DescStatOk = false;
+  }
+  if (state.Oelv >= 1E-10 && state.Oelv <= 1E+10) {
+    if (state.CoverU < 0.01) state.CoverU = 95;
+    if (state.ConfidenceD < 0.01) state.ConfidenceD = 70;
+    state.LimitsOk = true;
+  } else {
+    state.Oelv = 1;
+    state.ReferencePeriod = Str(334);
+    state.Duration = Str(334);
+    state.LimitsOk = false;
+  }
+}
+
+void SetDegreesOfFreedom(AnalysisState& state) {
+  if (!state.DetectionOn) {
+    state.DegreesOfFreedom = state.SampleSize - 1;
+    return;
+  }
+  // A censored series: half the results outside the range count, at most twice
+  // the results inside it.
+  const long c = std::lround(std::clamp(state.SampleSize, -1E9, 1E9)) + state.CountInRange;
+  double d = static_cast<double>(c / 2 - 1);
+  if (d > 2.0 * state.CountInRange) d = 2.0 * state.CountInRange;
+  state.DegreesOfFreedom = d;
+}
+
+void GmGsdFromRaw(AnalysisState& state, double& gm, double& gsd) {
+  if (state.SampleSize < 2) return;
+  const int n = usableCount(state.SampleSize, state.RawValues);
+  if (n < 2) return;
+  for (int i = 1; i <= n; ++i) {
+    const double x = state.RawValues[static_cast<std::size_t>(i)];
+    if (!(x > 0) || !std::isfinite(x)) return;  // an incomplete series has no estimates
+  }
+  // Mean of the logarithms, then the sum of squared deviations from it: the same
+  // quantity as S2 - S1^2/N, without the cancellation that makes a series of
+  // equal results look variable.
+  double s1 = 0;
+  for (int i = 1; i <= n; ++i) s1 += std::log(state.RawValues[static_cast<std::size_t>(i)]);
+  const double mean = s1 / n;
+  double ss = 0;
+  for (int i = 1; i <= n; ++i) {
+    const double dev = std::log(state.RawValues[static_cast<std::size_t>(i)]) - mean;
+    ss += dev * dev;
+  }
+  gm = std::exp(mean);
+  if (ss <= 1E-10) {
+    state.EntryState = 4;
+    return;
+  }
+  if (!(state.DegreesOfFreedom > 0)) {
+    // No degrees of freedom left: the dispersion cannot be estimated.
+    state.EntryState = 5;
+    return;
+  }
+  gsd = std::exp(std::sqrt(ss / state.DegreesOfFreedom));
+  if (gsd >= 10000) state.EntryState = 5;
+}
+
+void SortValues(int count, std::vector<double>& values, std::string& sortOrder) {
+  const int n = usableCount(count, values);
+  if (n == 2 && count == 2) {
+    if (values[1] > values[2]) std::swap(values[1], values[2]);
+    return;
+  }
+  if (sortOrder != "Onbekend") return;
+  // Shell sort, gaps halved from n div 2 down to 1, gapped insertion at each gap.
+  for (int gap = n / 2; gap > 0; gap /= 2) {
+    for (int i = 1; i <= n - gap; ++i) {
+      for (int j = i; j >= 1 && values[static_cast<std::size_t>(j)] > values[static_cast<std::size_t>(j + gap)]; j -= gap)
+        std::swap(values[static_cast<std::size_t>(j)], values[static_cast<std::size_t>(j + gap)]);
+    }
+  }
+  sortOrder = "Ascending";
+}
+
+void SetMedian(AnalysisState& state) {
+  const int n = usableCount(state.SampleSize, state.RawValues);
+  if (n < 1) return;
+  if (n % 2 == 1) {
+    state.MedianPosition = n / 2 + 1;
+    state.RawValues[0] = state.RawValues[static_cast<std::size_t>(n / 2 + 1)];
+  } else {
+    state.MedianPosition = n / 2;
+    state.RawValues[0] =
+        (state.RawValues[static_cast<std::size_t>(n / 2)] + state.RawValues[static_cast<std::size_t>(n / 2 + 1)]) / 2;
+  }
+}
+
+void CloseAllData(AnalysisState& state) {
+  state.ExposureName.clear();
+  state.SampleSize = 0;
+  if (state.DataType == "R") {
+    state.RawValues.assign(1, 0.0);
+    state.TransValues.assign(1, 0.0);
+    state.GridRows.assign(1, std::vector<std::string>(4));
+  }
+  state.DataType.clear();
+  state.IdentOk = false;
+  state.DescStatOk = false;
+  if (state.LimitsOk) {
+    UpdateStatusFlags(state);
+    state.LimitsOk = false;
+  }
+  state.DataIncomplete = false;
+  state.SortOrder = "Onbekend";
+  state.MsgTitle.clear();
+  state.MsgText.clear();
+  state.EntryState = 0;
+  state.DetectionOn = false;
+  state.Loq = 0;
+  state.UpperLimit = 0;
+  state.RegressionEstimates = false;
+  state.Unit.clear();
+  state.Duration.clear();
+  state.ReferencePeriod.clear();
+  state.DegreesOfFreedom = 0;
+  state.GM = 0;
+  state.GSD = 0;
+  state.ModifyMode = false;
+}
+
+}  // namespace qdx
