@@ -1,0 +1,114 @@
+// Estimators of a lognormal distribution (Finney 1941, Zhou 1998).
+
+#include "stats/lognormal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qdx {
+namespace {
+
+// 1 + sum over j >= 1 of r^j / (j! m (m+2) ... (m+2j-2)): Finney's psi_m with
+// r = m^2 t/(m+1), by recurrence, ending after the first term below 1e-15 or
+// after the 1001st term.
+double finneySeries(double m, double r) {
+  if (!(m > 0)) return 1;  // no degrees of freedom: nothing to correct
+  double a = r / m;
+  double sum = 1 + a;
+  for (double j = 2;; j += 1) {
+    a = (a * r / j) / (m + 2 * j - 2);
+    sum += a;
+    if (std::fabs(a) < 1e-15 || j > 1000) break;
+  }
+  return sum;
+}
+
+}  // namespace
+
+double FinneyPsi(double m, double t) { return finneySeries(m, m * m * t / (m + 1)); }
+
+double AmUnbiased(double df, double gm, double gsd) {
+  const double m = df, s = std::log(gsd);
+  return gm * finneySeries(m, ((m * s) * (m * s) / 2) / (1 + m));
+}
+
+double AmMinMse(double df, double gm, double gsd) {
+  const double m = df, s = std::log(gsd);
+  return gm * finneySeries(m, (m - 3) * (m * m / (m + 1) * (s * s) / 2) / m);
+}
+
+// GM^2 (psi_m(2 s^2) - psi_m((m - 1) s^2/m)) as one difference series, both series
+// carried multiplied by m; ends on a relative change below 1e-15 or after 1000 terms.
+double VarianceUnbiased(double df, double gm, double gsd) {
+  const double m = df, s = std::log(gsd);
+  if (!(m > 0)) return 0;
+  const double ra = 2 * (m * s) * (m * s) / (m + 1);
+  const double rb = m > 1 ? (m - 1) * (s * s * m) / (m + 1) : 0;
+  double a = ra, b = rb;
+  double d = a - b;
+  for (double j = 2;; j += 1) {
+    a = (a * ra / j) / (m + 2 * j - 2);
+    b = (b * rb / j) / (m + 2 * j - 2);
+    d = a + d - b;
+    if (std::fabs((a - b) / d) < 1e-15 || j > 1000) break;
+  }
+  return d * gm * gm / m;
+}
+
+double AmMaxLikelihood(double gm, double gsd) {
+  const double lnGsd = std::log(gsd);
+  return std::exp(std::log(gm) + lnGsd * lnGsd / 2);
+}
+
+// GM sum over j >= 0 of (-s^2/4)^j / (j! (m/2 + 1) ... (m/2 + j)).
+double GmUnbiased(AnalysisState& state, double gm, double gsd) {
+  const double m = state.DegreesOfFreedom;
+  state.EntryState = 0;
+  if (gsd / ((m + 1) * (m + 1)) > 6) {
+    state.EntryState = 1;
+    return 0;
+  }
+  const double s = std::log(gsd);
+  const double c = -s * s / 4;
+  double t = 1, sum = 1, j = 1;
+  do {
+    t = (t * c / j) / (m / 2 + j);
+    sum += t;
+    j += 1;
+  } while (!(std::fabs(t) < 1e-15 || j > 1000));
+  return gm * sum;
+}
+
+void ArithMeanSd(AnalysisState& state) {
+  if (state.DataType == "R" && !state.DetectionOn) {
+    // Mean first, then the squared deviations from it: the sum of squares less the
+    // squared sum would lose every digit of the spread of large, close results.
+    const double available = static_cast<double>(state.RawValues.size()) - 1;
+    const int n = static_cast<int>(std::min(std::nearbyint(state.SampleSize), available));
+    if (n < 1) return;
+    double sum = 0;
+    for (int i = 1; i <= n; ++i) {
+      state.LoopIndex = static_cast<std::int16_t>(i);
+      sum += state.RawValues[i];
+    }
+    const double mean = sum / n;
+    double ss = 0;
+    for (int i = 1; i <= n; ++i) ss += (state.RawValues[i] - mean) * (state.RawValues[i] - mean);
+    state.ArithMean = mean;
+    if (ss <= 1e-10) {
+      state.EntryState = 4;
+      return;
+    }
+    state.ArithSd = std::sqrt(ss / (n - 1));
+    if (state.ArithSd >= 10000) state.EntryState = 5;
+    return;
+  }
+  // The arithmetic mean and standard deviation of the lognormal distribution with
+  // this GM and GSD: GM E and GM E sqrt(E^2 - 1), E = exp(s^2/2).
+  const double s = std::log(state.GSD);
+  const double e = std::exp(s * s / 2);
+  state.ArithMean = state.GM * e;
+  state.ArithSd = state.GM * e * std::sqrt(std::expm1(s * s));
+}
+
+}  // namespace qdx
