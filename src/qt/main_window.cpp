@@ -1,17 +1,108 @@
 #include "qt/main_window.h"
 
-#include <QLabel>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "qt/binder.h"
 
 namespace qdx {
 
-MainWindow::MainWindow(AnalysisState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
-  setWindowTitle(QString::fromStdString(state_.VersionText + "QUORIDEX"));
-  auto* label = new QLabel(tr("QUORIDEX — exposure statistics.\n"
-                              "The desktop screens are being built; use quoridex-cli meanwhile."),
-                           this);
-  label->setAlignment(Qt::AlignCenter);
-  setCentralWidget(label);
-  resize(800, 500);
+QString droppedQdxPath(const QList<QUrl>& urls) {
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).suffix().compare(QLatin1String("qdx"), Qt::CaseInsensitive) == 0) return path;
+  }
+  return {};
+}
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("MainWindow");
+  setAcceptDrops(true);
+  auto* central = new QWidget(this);
+  auto* lay = new QVBoxLayout(central);
+  lay->setContentsMargins(6, 6, 6, 6);
+  lay->setSpacing(4);
+  tabs_ = new QTabBar(central);
+  tabs_->setObjectName("TabStrip");
+  tabs_->setExpanding(false);
+  tabs_->setDrawBase(true);
+  tabs_->setVisible(false);
+  stack_ = new QStackedWidget(central);
+  lay->addWidget(tabs_);
+  lay->addWidget(stack_, 1);
+  setCentralWidget(central);
+  connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
+    if (rendering_ || index < 0 || index >= specs_.size()) return;
+    emit tabActivated(specs_[index].key);
+  });
+}
+
+void MainWindow::addScreen(QWidget* page) {
+  if (stack_->indexOf(page) < 0) stack_->addWidget(page);
+}
+
+void MainWindow::showScreen(QWidget* page) {
+  addScreen(page);
+  if (stack_->currentWidget() != page) stack_->setCurrentWidget(page);
+}
+
+QWidget* MainWindow::currentScreen() const { return stack_->currentWidget(); }
+
+void MainWindow::setTabs(const QList<TabSpec>& tabs, int current) {
+  RenderGuard guard(rendering_);
+  const QSignalBlocker block(tabs_);
+  bool same = tabs.size() == specs_.size();
+  for (qsizetype i = 0; same && i < tabs.size(); ++i)
+    same = tabs[i].caption == specs_[i].caption && tabs[i].key == specs_[i].key && tabs[i].hint == specs_[i].hint;
+  if (!same) {
+    while (tabs_->count() > 0) tabs_->removeTab(tabs_->count() - 1);
+    for (const TabSpec& t : tabs) {
+      const int i = tabs_->addTab(t.caption);
+      tabs_->setTabToolTip(i, t.hint);
+    }
+    specs_ = tabs;
+  }
+  if (current >= 0 && current < tabs_->count() && tabs_->currentIndex() != current) tabs_->setCurrentIndex(current);
+  tabs_->setVisible(!tabs.isEmpty());
+}
+
+void MainWindow::setMenus(const QList<QMenu*>& menus) {
+  QList<QAction*> want;
+  for (QMenu* m : menus) want << m->menuAction();
+  if (menuBar()->actions() == want) return;
+  menuBar()->clear();
+  for (QAction* a : want) menuBar()->addAction(a);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closeAllowed) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  emit closeRequested();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls() && !droppedQdxPath(event->mimeData()->urls()).isEmpty())
+    event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = droppedQdxPath(event->mimeData()->urls());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  emit fileDropped(path);
 }
 
 }  // namespace qdx
