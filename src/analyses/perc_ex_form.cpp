@@ -1,0 +1,451 @@
+#include "analyses/perc_ex_form.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analyses/compliance_text.h"
+#include "state/number.h"
+#include "state/strings.h"
+#include "stats/noncentral.h"
+#include "stats/normal.h"
+#include "stats/student.h"
+
+namespace qdx {
+namespace {
+
+using compliance_text::Percent;
+using compliance_text::SplitLines;
+using compliance_text::Trim;
+
+// Bounds of the limits that can be shown: ln(1E+300) and ln(1E-300).
+const double kLnMax = std::log(1E+300);
+const double kLnMin = std::log(1E-300);
+
+// Confidence, in percent, that less than the fraction p of the distribution
+// lies above GM * GSD^k (EN 689 Annex F, the noncentral Student distribution).
+double confidencePct(double df, double p, double k) {
+  const double c = 100.0 * NoncentralTLowerTail(df, p, k);
+  return c > 100.0 ? 100.0 : c;
+}
+
+// The text of a caption as displayed: a doubled ampersand shows as one.
+std::string displayedCaption(const std::string& caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    out += caption[i];
+    if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] == '&') ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+// The tolerance factor k solves conf(k) = D; conf rises with k. The probes
+// double their distance from GM until they enclose the root (downwards as well,
+// when GM itself is already above the limit), then bisection narrows the
+// bracket until the limit is fixed to 1E-10 relative or 200 steps are spent.
+En689UtlResult En689UtlSearch(double df, double coverU, double confidenceD, double gm, double gsd) {
+  En689UtlResult r;
+  if (!(gm > 0) || !(gsd > 1) || !std::isfinite(gm) || !std::isfinite(gsd)) {
+    r.utl = gm;
+    return r;
+  }
+  const double p = 1.0 - coverU / 100.0;
+  const double lnGm = std::log(gm), lnGsd = std::log(gsd);
+  const double kMax = (kLnMax - lnGm) / lnGsd, kMin = (kLnMin - lnGm) / lnGsd;
+  auto conf = [&](double k) {
+    ++r.steps;
+    return confidencePct(df, p, k);
+  };
+
+  double lo = 0, hi = 0;
+  const double c0 = conf(0);
+  if (c0 == confidenceD) {
+    r.utl = gm;
+    return r;
+  }
+  constexpr int kProbeCap = 200;
+  bool enclosed = false;
+  double step = 1;
+  if (c0 > confidenceD) {
+    hi = 0;
+    for (int i = 0; i < kProbeCap; ++i) {
+      const double k = std::max(hi - step, kMin);
+      if (conf(k) > confidenceD) {
+        hi = k;
+        if (k == kMin) break;
+        step *= 2;
+      } else {
+        lo = k;
+        enclosed = true;
+        break;
+      }
+    }
+    if (!enclosed) {
+      r.kind = En689UtlResult::Kind::BelowRange;
+      r.k = kMin;
+      r.utl = 1E-300;
+      return r;
+    }
+  } else {
+    lo = 0;
+    for (int i = 0; i < kProbeCap; ++i) {
+      const double k = std::min(lo + step, kMax);
+      if (conf(k) >= confidenceD) {
+        hi = k;
+        enclosed = true;
+        break;
+      }
+      lo = k;
+      if (k == kMax) break;
+      step *= 2;
+    }
+    if (!enclosed) {
+      r.kind = En689UtlResult::Kind::AboveRange;
+      r.k = kMax;
+      r.utl = 1E+300;
+      return r;
+    }
+  }
+
+  for (int i = 0; i < 200; ++i) {
+    if ((hi - lo) * lnGsd < 1E-10) break;
+    const double mid = 0.5 * (lo + hi);
+    if (mid <= lo || mid >= hi) break;
+    const double c = conf(mid);
+    if (c == confidenceD) {
+      lo = hi = mid;
+      break;
+    }
+    if (c > confidenceD) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  r.k = 0.5 * (lo + hi);
+  r.utl = gm * std::pow(gsd, r.k);
+  return r;
+}
+
+// Bisection on the coverage u in [0, 100] from u = U; the confidence falls as u
+// rises. Ends within 0.001 points of D, when u no longer changes, or after 100
+// halvings (near 100 % one halving moves the confidence by more than 0.001).
+En689CoverageResult En689CoverageSearch(double df, double coverU, double confidenceD, double ur) {
+  En689CoverageResult r;
+  auto conf = [&](double u) {
+    ++r.steps;
+    return 100.0 * NoncentralTLowerTail(df, 1.0 - u / 100.0, ur);
+  };
+  double lo = 0, hi = 100, u = coverU;
+  double c = conf(u);
+  if (c >= 99.999999999) {
+    r.kind = En689CoverageResult::Kind::Hundred;
+    return r;
+  }
+  if (c < 1E-46) {
+    r.kind = En689CoverageResult::Kind::Underflow;
+    return r;
+  }
+  for (int count = 1;; ++count) {
+    const double before = u;
+    if (c - confidenceD > 0) {
+      lo = u;
+      u = (u + hi) / 2;
+    } else {
+      hi = u;
+      u = (u + lo) / 2;
+    }
+    c = conf(u);
+    if (count > 100 && c >= 99.9999999) {
+      r.kind = En689CoverageResult::Kind::Hundred;
+      return r;
+    }
+    if (count > 100 && c < 1E-46) {
+      r.kind = En689CoverageResult::Kind::Underflow;
+      return r;
+    }
+    r.u = u;
+    if (std::fabs(c - confidenceD) < 0.001 || count > 100 || u == before) return r;
+  }
+}
+
+PercExForm::PercExForm(AnalysisState& state, Host& host) : state_(state), host_(host) {
+  caption = state_.VersionText + Str(2304);
+  LeidelCmb.text = Str(2330);
+  WilksCmb.text = Str(2332);
+  TuggleCmb.text = Str(2334);
+  SampSizeCkb.text = Str(2302);
+  SampSizeCkb.toolTip = Str(2303);
+  SampsizeFrm.text = Str(3402);
+  SampsizeFrm.visible = false;
+  SampMinLbl.text = Str(3412);
+  NameLbl.text = Str(400);
+  SampSizeLbl.text = Str(301);
+  DegreesLbl.text = Str(2004);
+  OelvLbl.text = Str(2102);
+  UTLFrm.text = Str(2320);
+  MenuFreqDist.text = Str(5000);
+  MenuReport.text = Str(74);
+  for (auto& c : PercExUnitLbl) c.text = Percent();
+  PercExLbl[3].visible = PercExTxB[3].visible = false;
+  captionDescriptiveFrame();
+  composeIntroduction();
+}
+
+std::string PercExForm::shown(double value) const {
+  return DisplayNumber(value, state_.DisplayWidth);
+}
+std::string PercExForm::trimmed(double value) const { return Trim(shown(value)); }
+
+void PercExForm::composeIntroduction() {
+  const std::string& cr = state_.Cr;
+  IntroLbl.text = Str(2340) + cr + Str(2342) + cr + Str(2344) + cr + Str(2346) + cr + cr +
+                  Str(2348) + cr + Str(2350) + cr + Str(2352) + cr + cr + cr + Str(2354) +
+                  trimmed(state_.SampleSize) + Str(2355) + cr + Str(2357) + " = " +
+                  trimmed(ur_) + " " + Str(2358);
+}
+
+void PercExForm::captionDescriptiveFrame() {
+  if (state_.RegressionEstimates) {
+    DescFrame.text = Str(2832);
+    std::string est = Str(1760);
+    if (!est.empty()) est.pop_back();
+    GMLbl.text = est + " Rankit " + state_.RegressionNote + "GM=";
+    GSDLbl.text = est + " Rankit " + state_.RegressionNote + "GSD=";
+  } else {
+    DescFrame.text = Str(2830);
+    GMLbl.text = Str(2006);
+    GSDLbl.text = Str(2008);
+  }
+}
+
+void PercExForm::showOelvLabel() {
+  OelvValLbl.text = trimmed(state_.Oelv) + " " + Trim(state_.Unit);
+  if (!state_.ReferencePeriod.empty()) OelvValLbl.text += " \\ " + state_.ReferencePeriod;
+}
+
+void PercExForm::hideSampleSize() {
+  SampSizeCkb.visible = false;
+  SampSizeCkb.check = CheckState::Unchecked;
+  SampsizeFrm.visible = false;
+  PercExLbl[3].visible = PercExTxB[3].visible = PercExUnitLbl[3].visible = false;
+}
+
+void PercExForm::Activate() {
+  visible = true;
+  BasisStatus();
+  if (!visible) return;
+  captionDescriptiveFrame();
+  state_.ActiveScreen = Str(90);
+  hideSampleSize();
+  ComplianceLbl.visible = false;
+}
+
+void PercExForm::BasisStatus() {
+  if (state_.MethodCode.empty()) {
+    NameTxt.text = state_.ExposureName;
+    SampSizTxB.text = trimmed(state_.SampleSize);
+    if (!state_.Duration.empty()) SampSizTxB.text += " " + Str(2105) + " " + state_.Duration;
+    DegreesTxB.text = shown(state_.DegreesOfFreedom);
+    GMTxB.text = shown(state_.GM);
+    GSDTxB.text = shown(state_.GSD);
+    RefreshPercEx();
+  } else {
+    for (int i = 0; i < 3; ++i) PercExUnitLbl[i].visible = true;
+  }
+  if (visible) showOelvLabel();
+}
+
+void PercExForm::RefreshPercEx() {
+  PercExUnitLbl[0].text = Percent();
+  PercExUnitLbl[1].text = state_.Unit;
+  const bool method = !state_.MethodCode.empty();
+  MenuFreqDist.visible = MenuReport.visible = method;
+  for (int i = 0; i < 3; ++i) {
+    PercExLbl[i].visible = PercExTxB[i].visible = PercExUnitLbl[i].visible = method;
+  }
+  if (method) {
+    CommentLbl.visible = true;
+    IntroLbl.visible = false;
+  } else {
+    ComplianceLbl.visible = false;
+    UTLFrm.text = Str(2320);
+    IntroLbl.visible = true;
+    hideSampleSize();
+  }
+  // The ratio needs a positive OELV and a lognormal distribution to measure it
+  // against; without them the screen gives way to the main window.
+  if (state_.Oelv > 0 && state_.GM > 0 && state_.GSD > 1) {
+    ur_ = std::log(state_.Oelv / state_.GM) / std::log(state_.GSD);
+    showOelvLabel();
+    if (!method) composeIntroduction();
+  } else {
+    visible = false;
+    if (showMainWindow) showMainWindow();
+  }
+}
+
+bool PercExForm::startMethod(const char* code) {
+  state_.MethodCode = code;
+  IntroLbl.visible = false;
+  RefreshPercEx();
+  return visible;
+}
+
+void PercExForm::setDecision(bool compliance, int complianceId, int nonComplianceId) {
+  ComplianceLbl.text = Str(compliance ? complianceId : nonComplianceId);
+  ComplianceLbl.foreColour = compliance ? kDarkGreen : kDarkRed;
+}
+
+void PercExForm::PressLeidel() {
+  if (!startMethod("Le")) return;
+  UTLFrm.text = Str(2320) + ": " + Str(2501);
+  hideSampleSize();
+  PercExLbl[2].visible = PercExTxB[2].visible = PercExUnitLbl[2].visible = false;
+  ComplianceLbl.visible = true;
+  CommentLbl.text = Str(2505) + Str(2506) + Str(2507);
+  PercExLbl[0].text = PercExLbl[0].toolTip = PercExTxB[0].toolTip = Str(2508);
+  PercExTxB[0].text = std::string(17, ' ');
+
+  state_.ResultPct = 100.0 * NormalUpperTail(ur_);
+  setDecision(state_.ResultPct < 5, 2307, 2308);
+  PercExTxB[0].text = state_.ResultPct == 0 ? "    <1E-300      " : shown(state_.ResultPct);
+
+  PercExLbl[1].text = trimmed(state_.CoverU) + Str(2504);
+  PercExLbl[1].toolTip = PercExTxB[1].toolTip = Str(2503);
+  const double z = NormalUpperQuantile(1.0 - state_.CoverU / 100.0);
+  state_.Utl = state_.GM * std::pow(state_.GSD, z);
+  PercExTxB[1].text = shown(state_.Utl);
+}
+
+void PercExForm::PressWilks() {
+  if (!startMethod("Wi")) return;
+  UTLFrm.text = Str(2320) + ": " + Str(2601);
+  SampsizeFrm.visible = false;
+  PercExLbl[3].visible = PercExTxB[3].visible = PercExUnitLbl[3].visible = false;
+  PercExLbl[2].visible = PercExTxB[2].visible = PercExUnitLbl[2].visible = false;
+  ComplianceLbl.visible = true;
+  CommentLbl.text = Str(2605) + Str(2606) + Str(2607);
+  PercExLbl[0].text = Str(2602);
+  PercExLbl[0].toolTip = PercExTxB[0].toolTip = Str(2605);
+  PercExLbl[1].toolTip = PercExTxB[1].toolTip = Str(2608);
+
+  const double df = state_.DegreesOfFreedom;
+  const double c = std::sqrt(1.0 + 1.0 / (df + 1.0));
+  state_.ResultPct = 100.0 * StudentTUpperTail(df, ur_ / c);
+  setDecision(state_.ResultPct < 5, 2309, 2310);
+  PercExTxB[0].text = state_.ResultPct == 0 ? "    <1E-16" : shown(state_.ResultPct);
+
+  const double k = c * StudentTQuantile(1.0 - state_.CoverU / 100.0, df);
+  const double lnUtl = std::log(state_.GM) + k * std::log(state_.GSD);
+  if (lnUtl < -700) {
+    state_.MsgText = Str(2611);
+    state_.Utl = 1E-300;
+    PercExTxB[1].text = "<1E-300";
+  } else if (lnUtl > 700) {
+    state_.MsgText = Str(2612);
+    state_.Utl = 1E+300;
+    PercExTxB[1].text = ">1E+300";
+  } else {
+    state_.Utl = std::pow(state_.GSD, k) * state_.GM;
+    PercExTxB[1].text = shown(state_.Utl);
+  }
+  PercExLbl[1].text = Str(2603) + trimmed(state_.CoverU) + Str(2604);
+
+  SampSizeCkb.visible = true;
+  SampSizeCkb.check = CheckState::Unchecked;
+}
+
+void PercExForm::PressEn689() {
+  if (!startMethod("Tu")) return;
+  UTLFrm.text = Str(2320) + ": " + Str(2701);
+  PercExUnitLbl[2].text = Percent();
+  const double df = state_.DegreesOfFreedom;
+  const double u = state_.CoverU, d = state_.ConfidenceD;
+  CommentLbl.text = Str(2711) + Str(2712) + Str(2713);
+  hideSampleSize();
+
+  PercExLbl[0].text = Str(2702) + trimmed(100.0 - u) + Str(2703);
+  PercExLbl[1].text = Str(2704) + trimmed(u) + Str(2705) + Str(2706) + trimmed(d) + Str(2707);
+  // Rows 0 and 1 exist only for a cover above 50 %; without them there is no
+  // limit to decide on.
+  const bool coverOk = u > 50;
+  if (!coverOk) {
+    state_.MsgText = Str(2714);
+    state_.MsgTitle = Str(2334);
+    host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+    PercExTxB[0].text.clear();
+    PercExTxB[1].text.clear();
+  } else {
+    const double p = 1.0 - u / 100.0;
+    PercExTxB[0].text = std::string(17, ' ');
+    state_.ResultPct = confidencePct(df, p, ur_);
+    PercExTxB[0].text = state_.ResultPct < 1E-14 ? "    <1E-14" : shown(state_.ResultPct);
+
+    const En689UtlResult utl = En689UtlSearch(df, u, d, state_.GM, state_.GSD);
+    state_.Utl = utl.utl;
+    switch (utl.kind) {
+      case En689UtlResult::Kind::AboveRange: PercExTxB[1].text = "    >1.00E+300"; break;
+      case En689UtlResult::Kind::BelowRange: PercExTxB[1].text = "    <1.00E-300"; break;
+      case En689UtlResult::Kind::Value: PercExTxB[1].text = shown(utl.utl); break;
+    }
+  }
+
+  PercExLbl[2].text = Str(2708) + Str(2709) + trimmed(d) + Str(2710);
+  PercExTxB[2].text = shown(0);
+  const En689CoverageResult cov = En689CoverageSearch(df, u, d, ur_);
+  switch (cov.kind) {
+    case En689CoverageResult::Kind::Hundred: PercExTxB[2].text = "   100        "; break;
+    case En689CoverageResult::Kind::Underflow: PercExTxB[2].text = "    <1.0E-46  "; break;
+    case En689CoverageResult::Kind::Value: PercExTxB[2].text = shown(cov.u); break;
+  }
+
+  ComplianceLbl.visible = df > 4 && coverOk;
+  if (ComplianceLbl.visible) {
+    setDecision(state_.Utl < state_.Oelv, 2305, 2306);
+  } else {
+    ComplianceLbl.text.clear();
+  }
+}
+
+void PercExForm::MenuFreqDistClick() {
+  MenuFreqDist.text = MenuFreqDist.text == Str(5000) ? Str(5001) : Str(5000);
+}
+
+LogBlock PercExForm::LogLines() const {
+  LogBlock block;
+  auto pair = [&](const std::string& a, const std::string& b) {
+    block.add(LogLine().add(a).at(60, b));
+  };
+  block.add(caption);
+  for (const std::string& line : SplitLines(IntroLbl.text, state_.Cr)) block.add(line);
+  block.add(std::string());
+  pair(DescFrame.text, LogDateField());
+  pair(NameLbl.text, NameTxt.text);
+  pair(SampSizeLbl.text, SampSizTxB.text);
+  pair(DegreesLbl.text, DegreesTxB.text);
+  pair(GMLbl.text, GMTxB.text + " " + state_.Unit);
+  pair(GSDLbl.text, GSDTxB.text);
+  block.add(std::string());
+  block.add(displayedCaption(UTLFrm.text));
+  pair(OelvLbl.text, OelvValLbl.text);
+  pair(PercExLbl[0].text, PercExTxB[0].text + " %");
+  pair(PercExLbl[1].text, PercExTxB[1].text + " " + state_.Unit);
+  if (state_.MethodCode == "Tu") pair(PercExLbl[2].text, PercExTxB[2].text + " %");
+  block.add(CommentLbl.text);
+  block.add(std::string());
+  if (SampSizeCkb.check == CheckState::Checked) {
+    pair(DegrMinLbl.text, DegrMinTxb.text);
+    pair(PercExLbl[3].text, PercExTxB[3].text + " %");
+    pair(SampMinLbl.text, SampMinTxB.text);
+    block.add(std::string());
+  }
+  return block;
+}
+
+std::vector<std::string> PercExForm::ReportLines() const { return LogLines().lines; }
+
+void PercExForm::MenuLogClick() { AppendLogBlock(state_, host_, LogLines()); }
+
+}  // namespace qdx
