@@ -1,0 +1,56 @@
+#pragma once
+// The least-squares line of the probability plot and what it reports: the fit of the
+// transformed results inside the regression range on their plotting positions, the
+// line's ends, the regression estimates of GM and GSD written back into the state,
+// the censoring note, the four result texts and the goodness of fit.
+
+#include <string>
+#include <vector>
+
+#include "state/analysis_state.h"
+#include "stats/shapiro_wilk.h"
+
+namespace qdx {
+
+// x = intercept + slope * z over the ranks first..last.
+struct FitResult {
+  double intercept = 0;
+  double slope = 0;
+  int first = 1, last = 0, count = 0;
+  bool ok = false;  // false when the positions do not vary (fewer than two, or N < 3)
+};
+
+// Least squares of values[i] (the dependent variable) on the plotting positions z_i
+// of the rankits s of n, over i = first..last.
+FitResult FitRegressionLine(const std::vector<double>& values, const std::vector<double>& s,
+                            int n, int first, int last);
+
+// Censoring of a range of ranks first..last out of n.
+struct Censoring {
+  int wordId;    // string id of "Non", "Single" or "Double"
+  int phraseId;  // string id of the heading's phrase, 0 for none
+};
+Censoring CensoringOf(int first, int last, int n);
+
+// Everything the plot screen shows of one recomputation.
+struct PlotNumbers {
+  std::string transfCode;     // the code in force ("Log(x)" for an empty one)
+  std::vector<double> rankits;  // s[0..N div 2]
+  FitResult fit;
+  double RegrLineStart = 0;   // fitted value at the position of rank 1
+  double RegrLineEnd = 0;     // fitted value at the position of rank N
+  ShapiroWilkResult shapiroWilk;
+  std::string heading;        // LblKoptekst
+  std::string estimates;      // LblDescrip
+  std::string range;          // LblRegres
+  std::string goodnessOfFit;  // LblShapiro
+};
+
+// The plot's recomputation: recounts the range from the limits while DetectionOn,
+// fits the line, writes back (with DetectionOn and the logarithm: GM = exp(a),
+// GSD = exp(b), reduced degrees of freedom, GmU, SdU, RegressionEstimates; otherwise
+// GM/GSD from all results), sets RegressionNote, composes the texts and runs the
+// goodness-of-fit test. TransValues must hold the transformation `transfCode`.
+PlotNumbers PlotRegression(AnalysisState& state, const std::string& transfCode);
+
+}  // namespace qdx
