@@ -57,7 +57,9 @@ DescriptForm::DescriptForm(AnalysisState& state, Host& host) : state_(state), ho
   UlLbl.text = Str(1722);
   BelowLbl.text = Str(5130);
   OverLbl.text = Str(5131);
+  // The label ends in a line break: M' stands below it.
   WithinLbl.text = Str(1724);
+  if (WithinLbl.text.empty() || WithinLbl.text.back() != '\r') WithinLbl.text += state_.Cr;
   WithinLbl.toolTip = WithinTxb.toolTip = Str(5132);
   FractionLbl.text = Str(5133);
   for (Control* box : {&NameTxb, &SampSizTxb, &GMTxb, &GMUTxb, &GSDTxb, &AmMlTxb, &AmUTxb,
@@ -160,7 +162,7 @@ void DescriptForm::BasisDescStat() {
 void DescriptForm::OpenReportMenu() {
   const bool named = !state_.ExposureName.empty();
   MenuFormPrint.enabled = MenuLog.enabled = named;
-  MenuLog.text = named ? Str(745) + LogFileNameFor(state_.ExposureName) : Str(62);
+  MenuLog.text = LogMenuCaption(state_);
 }
 
 LogBlock DescriptForm::LogLines() const {
@@ -232,9 +234,10 @@ void DescriptForm::ShowCloseLog() {
     return;
   }
   if (state_.LogFileName.empty()) return;
-  std::string content;
-  if (!ReadTextFile(state_.LogFileName, content)) {
-    host_.messageBox(Str(5139) + state_.LogFileName, Str(735), MsgButtons::Ok, MsgIcon::Warning);
+  std::string content, error;
+  if (!ReadLogText(state_.LogFileName, content, error)) {
+    host_.messageBox(Str(5139) + state_.LogFileName + state_.Cr + error, Str(735), MsgButtons::Ok,
+                     MsgIcon::Warning);
     return;
   }
   ReportTxb.text = content;

@@ -1,8 +1,5 @@
 #include "analyses/mean_common.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "state/number.h"
 #include "state/strings.h"
 
@@ -60,16 +57,6 @@ std::string RegressionCaptionTests(const AnalysisState& state, bool gsd) {
   std::string estimate = Str(1760);
   if (!estimate.empty()) estimate.pop_back();
   return estimate + " Rankit " + state.RegressionNote + (gsd ? " GSDg=" : " GMg=");
-}
-
-bool ReadTextFile(const std::string& path, std::string& content) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) return false;
-  content = all.str();
-  return true;
 }
 
 }  // namespace qdx

@@ -33,7 +33,4 @@ void AddText(LogBlock& block, const std::string& text);
 // the statistical tests screen: "estimates" + " Rankit " + note + " GMg=".
 std::string RegressionCaptionTests(const AnalysisState& state, bool gsd);
 
-// The whole content of a text file; false when it cannot be read.
-bool ReadTextFile(const std::string& path, std::string& content);
-
 }  // namespace qdx

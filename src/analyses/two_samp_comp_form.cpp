@@ -424,7 +424,7 @@ void TwoSampCompForm::GSD2Up() {
 void TwoSampCompForm::OpenPrintMenu() {
   const bool named = !state_.ExposureName.empty();
   MenuLog.enabled = named;
-  MenuLog.text = named ? Str(745) + LogFileNameFor(state_.ExposureName) : Str(62);
+  MenuLog.text = LogMenuCaption(state_);
 }
 
 LogBlock TwoSampCompForm::LogLines() const {

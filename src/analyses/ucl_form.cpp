@@ -180,7 +180,7 @@ void UCLForm::PressLand() {
 void UCLForm::OpenReportMenu() {
   const bool named = !state_.ExposureName.empty();
   MenuFormPrint.enabled = MenuLog.enabled = named;
-  MenuLog.text = named ? Str(745) + LogFileNameFor(state_.ExposureName) : Str(62);
+  MenuLog.text = LogMenuCaption(state_);
 }
 
 LogBlock UCLForm::LogLines() const {
