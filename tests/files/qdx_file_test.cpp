@@ -327,6 +327,19 @@ TEST_F(QdxFile, SaveReplacesAnExistingFileAndKeepsItsPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(QdxFile, SampleSeriesLoad) {
+  const struct {
+    const char* name;
+    double n;
+  } cases[] = {{"welding_fume_6.qdx", 6}, {"solvent_near_loq_20.qdx", 20}, {"dust_2000.qdx", 2000}};
+  for (const auto& c : cases) {
+    AnalysisState s;
+    ScriptedHost host;
+    EXPECT_TRUE(QdxOpenPath(s, host, std::string(QDX_SOURCE_DIR) + "/examples/" + c.name)) << host.lastText();
+    EXPECT_EQ(s.SampleSize, c.n) << c.name;
+  }
+}
+
 // Any byte sequence given as a raw data file ends in a series or a refusal,
 // never in a fault, and an accepted series is always a valid one.
 TEST_F(QdxFile, HostileBytesNeverBreakTheReader) {
