@@ -68,17 +68,15 @@ double betaContinuedFraction(double a, double b, double x) {
   return h;
 }
 
-// The regularised incomplete beta function I_x(a, b), with y = 1 - x given
-// separately so that neither end loses digits.
-double incompleteBeta(double a, double b, double x, double y) {
-  if (x <= 0) return 0;
-  if (y <= 0) return 1;
+}  // namespace
+
+double IncompleteBeta(double a, double b, double x, double y) {
+  if (!(x > 0)) return 0;
+  if (!(y > 0)) return 1;
   if (x > (a + 1) / (a + b + 2))
     return 1 - betaPowerFactor(a, b, x, y) * betaContinuedFraction(b, a, y) / b;
   return betaPowerFactor(a, b, x, y) * betaContinuedFraction(a, b, x) / a;
 }
-
-}  // namespace
 
 // P(chi-square > x^2): the finite sums of Abramowitz and Stegun 26.4.4/26.4.5 for
 // df <= 200 and x <= 24 (absolute error below 1e-13), Wilson and Hilferty's cube-root
@@ -123,7 +121,7 @@ double FUpperTail(double v1, double v2, double f) {
   if (f < 1e-31) return 1;
   if (f > 1e31) return 0;
   const double den = v2 + v1 * f;
-  return clampProbability(incompleteBeta(v2 / 2, v1 / 2, v2 / den, v1 * f / den));
+  return clampProbability(IncompleteBeta(v2 / 2, v1 / 2, v2 / den, v1 * f / den));
 }
 
 }  // namespace qdx

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "stats/chi_square.h"
 #include "stats/normal.h"
 
 namespace qdx {
@@ -28,6 +29,17 @@ struct NewtonStep {
   double residual, divisor;
 };
 
+// P(T > |t|) as half the incomplete beta ratio I_x(nu/2, 1/2), x = nu/(nu + t^2):
+// free of the cancellation of 0.5 - h in the far tails.
+double farTail(double nu, double t) {
+  const double t2 = t * t;
+  return IncompleteBeta(nu / 2, 0.5, nu / (nu + t2), t2 / (nu + t2)) / 2;
+}
+
+// Below this smaller tail the Newton residual is taken from farTail: the finite
+// sums only give 0.5 - P(T > t), whose rounding would reach 1e-16/p relative.
+constexpr double kFarTail = 1e-4;
+
 NewtonStep newtonStep(double nu, double p, double t) {
   const double a = t / std::sqrt(nu);
   const double rc = 1 / std::hypot(a, 1.0);  // sqrt(c), free of overflow for huge a
@@ -41,6 +53,8 @@ NewtonStep newtonStep(double nu, double p, double t) {
       s += term;
       d = (k + 1) * d / k;
     }
+    if (std::fmin(p, 1 - p) < kFarTail)
+      return {2 * (p < 0.5 ? farTail(nu, t) - p : (1 - p) - farTail(nu, t)), d};
     return {(1 - 2 * p) - a * rc * s, d};
   }
   // Odd: the divisor starts at its value for 3 degrees of freedom and grows by
@@ -52,6 +66,8 @@ NewtonStep newtonStep(double nu, double p, double t) {
     s += term;
     d = d * (k + 2) / (k + 1);
   }
+  if (std::fmin(p, 1 - p) < kFarTail)
+    return {kPi * (p < 0.5 ? farTail(nu, t) - p : (1 - p) - farTail(nu, t)), d};
   const double g = std::atan(a) + c * a * s;
   return {(0.5 - p) * kPiTail - g, d};
 }
