@@ -1,0 +1,413 @@
+#include "ui/data_ctrl_form.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "files/qdx_file.h"
+#include "plot/regression.h"
+#include "plot/regression_range.h"
+#include "state/lifecycle.h"
+#include "state/number.h"
+#include "state/strings.h"
+#include "ui/ui_common.h"
+
+namespace qdx {
+namespace {
+
+constexpr int kMaxResults = 2000;
+constexpr double kLowestResult = 1E-10, kHighestResult = 1E+10;
+
+std::string trimmed(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// The width a result's text claims for the display: the length of its general
+// text, or the position of its exponent letter.
+int textWidth(double x) {
+  std::string s = GeneralText(x);
+  std::size_t e = s.find_first_of("ED");
+  return static_cast<int>(e == std::string::npos ? s.size() : e + 1);
+}
+
+// A typed result the raw data file could not hold (a result <= 0 only makes
+// the series incomplete).
+bool outsideFileRange(double v) {
+  if (std::isnan(v)) return true;
+  return v > 0 && (v < kLowestResult || v > kHighestResult);
+}
+
+}  // namespace
+
+DataCtrlForm::DataCtrlForm(AnalysisState& state, Host& host, Navigator& nav)
+    : state_(state), host_(host), nav_(nav) {
+  DataGrid = Control();
+  SampSizLbl = Captioned(301);
+  RangeFrame = Captioned(1503);
+  LowestLbl = Captioned(1501);
+  HighestLbl = Captioned(1502);
+  DimCbo = Control();
+  for (int id : {310, 312, 314, 316, 318, 320, 322}) DimCbo.items.push_back(Str(id));
+  DetecChB = Captioned(1726, 1826);
+  DetecLLbl = Captioned(1721);
+  DetecULbl = Captioned(1722);
+  CountLbl = Captioned(1724);
+  MenuSave = Captioned(1540);
+  MenuLog = Captioned(62);
+  menuPrintgrid = Captioned(75);
+  MenuPrinterPrint = Captioned(76);
+  MenuClose = Captioned(36);
+  MenuExit = Captioned(48);
+  menuTools = Captioned(29);
+  menuExtrPol = Captioned(50);
+  Clear();
+}
+
+int DataCtrlForm::resultCount() const {
+  if (!(state_.SampleSize > 0)) return 0;
+  const double stored = static_cast<double>(state_.RawValues.empty() ? 0 : state_.RawValues.size() - 1);
+  return static_cast<int>(std::min(std::floor(state_.SampleSize), stored));
+}
+
+std::string DataCtrlForm::columnCaption(int column) const {
+  static const int ids[] = {600, 602, 604, 606};
+  return column >= 0 && column < 4 ? Str(ids[column]) : std::string();
+}
+
+std::string DataCtrlForm::cellText(int row, int column) const {
+  if (row < 0 || row >= resultCount()) return {};
+  const double x = state_.RawValues[static_cast<std::size_t>(row + 1)];
+  switch (column) {
+    case 0:
+      return ShownNumber(state_, row + 1);
+    case 1:
+      if (state_.DetectionOn && x <= state_.Loq) return "<";
+      if (state_.DetectionOn && x >= state_.UpperLimit) return ">";
+      return "=";
+    case 2:
+      return ShownNumber(state_, x);
+    case 3:
+      return state_.Unit;
+    default:
+      return {};
+  }
+}
+
+bool DataCtrlForm::canAppend() const { return resultCount() < kMaxResults; }
+
+int DataCtrlForm::rangeProblem(const std::vector<double>& values, int n) {
+  if (n < 2) return 0;
+  double lo = values[1], hi = values[1];
+  for (int i = 1; i <= n; ++i) {
+    const double x = values[static_cast<std::size_t>(i)];
+    if (!(x > 0)) return 0;  // incomplete: judged once complete
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  if (lo * 1E+10 < hi) return 1510;
+  if ((hi + lo) * 5E-11 > std::fabs(lo - hi)) return 1515;
+  return 0;
+}
+
+bool DataCtrlForm::refuse(int messageId) {
+  state_.MsgTitle = Str(1518);
+  state_.MsgText = Str(messageId);
+  if (messageId == 1510 || messageId == 1515) state_.MsgText += state_.Cr + Str(1516);
+  host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+  return false;
+}
+
+// An edit that would complete a series the program cannot analyse (the
+// activation would have to close it) is refused, so typed results are never lost.
+bool DataCtrlForm::acceptableSeries(const std::vector<double>& values, int n) {
+  int problem = rangeProblem(values, n);
+  return problem == 0 ? true : refuse(problem);
+}
+
+void DataCtrlForm::commit() { DataCtrlStatus(); }
+
+void DataCtrlForm::writeCell(int row, const std::string& text) {
+  const int n = resultCount();
+  if (row < 0 || row >= n) return;
+  const double v = ParseNumber(text);
+  if (outsideFileRange(v)) {
+    refuse(920);
+    return;
+  }
+  std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
+  candidate[static_cast<std::size_t>(row + 1)] = v;
+  if (!acceptableSeries(candidate, n)) return;
+  state_.RawValues[static_cast<std::size_t>(row + 1)] = v;
+  state_.SortOrder = "Onbekend";
+  commit();
+}
+
+void DataCtrlForm::appendRow(const std::string& text) {
+  const int n = resultCount();
+  if (!canAppend()) {
+    refuse(1511);
+    return;
+  }
+  const double v = ParseNumber(text);
+  if (outsideFileRange(v)) {
+    refuse(920);
+    return;
+  }
+  std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
+  candidate.push_back(v);
+  if (!acceptableSeries(candidate, n + 1)) return;
+  state_.RawValues = std::move(candidate);
+  state_.TransValues.assign(static_cast<std::size_t>(n + 2), 0.0);
+  state_.SampleSize = n + 1;
+  if (state_.DataIncomplete || n < 1 || v < state_.RawValues[static_cast<std::size_t>(n)])
+    state_.SortOrder = "Onbekend";
+  commit();
+}
+
+void DataCtrlForm::deleteRow(int row) {
+  const int n = resultCount();
+  if (n < 3 || row < 0 || row >= n) return;
+  std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
+  candidate.erase(candidate.begin() + row + 1);
+  if (!acceptableSeries(candidate, n - 1)) return;
+  state_.RawValues = std::move(candidate);
+  state_.TransValues.assign(static_cast<std::size_t>(n), 0.0);
+  state_.SampleSize = n - 1;
+  commit();
+}
+
+void DataCtrlForm::DimCboChoose(const std::string& unit) {
+  state_.Unit = unit;
+  DataCtrlStatus();
+}
+
+void DataCtrlForm::DataCtrlStatus() {
+  RefreshFlags(state_);
+  state_.MethodCode.clear();
+  if (state_.Unit.empty()) state_.Unit = Str(314);
+  DimCbo.text = state_.Unit;
+  auto it = std::find(DimCbo.items.begin(), DimCbo.items.end(), state_.Unit);
+  DimCbo.listIndex = it == DimCbo.items.end() ? -1 : static_cast<int>(it - DimCbo.items.begin());
+
+  const int n = resultCount();
+  state_.DataIncomplete = n < 2;
+  int width = 0;
+  for (int i = 1; i <= n; ++i) {
+    const double x = state_.RawValues[static_cast<std::size_t>(i)];
+    if (!(x > 0)) {
+      state_.DataIncomplete = true;
+      break;
+    }
+    width = std::max(width, textWidth(x));
+  }
+
+  if (state_.DataIncomplete) {
+    // No statistics from an incomplete series: nothing stale may remain.
+    RangeFrame.visible = false;
+    state_.GM = state_.GSD = 0;
+    state_.RegressionEstimates = false;
+    state_.RegressionNote.clear();
+    state_.DescStatOk = false;
+    LowestValLbl.text.clear();
+    HighestValLbl.text.clear();
+  } else {
+    state_.DisplayWidth = static_cast<std::int16_t>(width);
+    RangeFrame.visible = true;
+    // Sorted first: the median, the ranks in range and the estimates all read
+    // the ascending series.
+    state_.SortOrder = "Ascending";
+    for (int i = 2; i <= n; ++i)
+      if (state_.RawValues[static_cast<std::size_t>(i)] < state_.RawValues[static_cast<std::size_t>(i - 1)])
+        state_.SortOrder = "Onbekend";
+    if (state_.SortOrder == "Onbekend") SortValues(n, state_.RawValues, state_.SortOrder);
+    LowestValLbl.text = ShownNumber(state_, state_.RawValues[1]);
+    HighestValLbl.text = ShownNumber(state_, state_.RawValues[static_cast<std::size_t>(n)]);
+    SetMedian(state_);
+    state_.TransValues.assign(static_cast<std::size_t>(n + 1), 0.0);
+    for (int i = 0; i <= n; ++i)
+      state_.TransValues[static_cast<std::size_t>(i)] = std::log(state_.RawValues[static_cast<std::size_t>(i)]);
+    applyDetection();
+    deriveEstimates();
+    RefreshFlags(state_);
+  }
+
+  // The controls and menus follow the flags.
+  DetecChB.visible = RangeFrame.visible = state_.DescStatOk || (!state_.DataIncomplete && n >= 2);
+  DetecChB.check = state_.DetectionOn ? CheckState::Checked : CheckState::Unchecked;
+  FrmDetec.visible = DetecChB.visible && state_.DetectionOn;
+  menuTools.visible = state_.DescStatOk;
+  menuExtrPol.enabled = state_.DescStatOk && state_.LimitsOk;
+  DataGrid.text = state_.ExposureName;
+  SampSizValLbl.text = ShownNumber(state_, n);
+  showDetection();
+  tabs = TabStrip(state_, kTabRaw);
+}
+
+void DataCtrlForm::applyDetection() {
+  const int n = resultCount();
+  if (n < 1) return;
+  const double lowest = state_.RawValues[1], highest = state_.RawValues[static_cast<std::size_t>(n)];
+  if (state_.DetectionOn) {
+    if (!(state_.Loq > 0)) state_.Loq = 0.95 * lowest;
+    if (!(state_.UpperLimit > 0)) state_.UpperLimit = 1.05 * highest;
+    // The ranks always follow the limits over the series as it stands now.
+    state_.FirstInRange = static_cast<std::int16_t>(FirstInRange(state_));
+    state_.LastInRange = static_cast<std::int16_t>(LastInRange(state_));
+    state_.CountInRange = static_cast<std::int16_t>(CountInRange(state_));
+    // An edit that leaves too few results between the limits ends the restriction
+    // of the range, never the degrees of freedom.
+    if (state_.CountInRange < std::min(3, n)) ResetRegressionRange(state_);
+  } else {
+    state_.FirstInRange = 1;
+    state_.LastInRange = static_cast<std::int16_t>(n);
+    state_.Loq = 0.95 * lowest;
+    state_.UpperLimit = 1.05 * highest;
+  }
+}
+
+void DataCtrlForm::deriveEstimates() {
+  const int n = resultCount();
+  if (state_.DetectionOn) {
+    // The regression estimates of the censored series, with their degrees of freedom.
+    PlotRegression(state_, "Log(x)");
+    return;
+  }
+  state_.DegreesOfFreedom = n - 1;
+  double gm = 0, gsd = 0;
+  state_.EntryState = 0;
+  GmGsdFromRaw(state_, gm, gsd);
+  state_.GM = gm;
+  state_.GSD = gsd;
+  state_.RegressionEstimates = false;
+  state_.RegressionNote.clear();
+}
+
+void DataCtrlForm::showDetection() {
+  if (state_.DetectionOn && FrmDetec.visible) {
+    DetecLTxb.text = ShownNumber(state_, state_.Loq);
+    DetecUTxb.text = ShownNumber(state_, state_.UpperLimit);
+    CountValLbl.text = ShownNumber(state_, state_.CountInRange);
+  } else {
+    DetecLTxb.text.clear();
+    DetecUTxb.text.clear();
+    CountValLbl.text.clear();
+  }
+}
+
+void DataCtrlForm::DetecChBClick(CheckState check) {
+  if (check == CheckState::Grey) return;
+  if (state_.DataIncomplete || resultCount() < 2) return;
+  state_.DetectionOn = check == CheckState::Checked;
+  DataCtrlStatus();
+}
+
+void DataCtrlForm::leaveLimit(const std::string& text, bool lower) {
+  Control& box = lower ? DetecLTxb : DetecUTxb;
+  // A box the user did not edit keeps its value: its short display is not re-read.
+  if (!state_.DetectionOn || state_.DataIncomplete || text == box.text) return;
+  double v = ParseNumber(text);
+  state_.MsgText.clear();
+  if (lower) ControleOndergrens(state_, v);
+  else ControleBovengrens(state_, v);
+  if (!trimmed(state_.MsgText).empty()) {
+    host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+    focus = lower ? "DetecLTxb" : "DetecUTxb";
+  }
+  deriveEstimates();
+  RefreshFlags(state_);
+  menuTools.visible = state_.DescStatOk;
+  menuExtrPol.enabled = state_.DescStatOk && state_.LimitsOk;
+  showDetection();
+  tabs = TabStrip(state_, kTabRaw);
+}
+
+void DataCtrlForm::DetecLTxbLeave(const std::string& text) { leaveLimit(text, true); }
+void DataCtrlForm::DetecUTxbLeave(const std::string& text) { leaveLimit(text, false); }
+
+void DataCtrlForm::Activate() {
+  DataCtrlStatus();
+  state_.ActiveScreen = Str(82);
+  caption = state_.VersionText + Str(1500);
+  int reject = state_.DataIncomplete ? 0 : rangeProblem(state_.RawValues, resultCount());
+  if (reject != 0) {
+    state_.MsgText = Str(reject);
+    host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+    visible = false;
+    nav_.CloseAllData();
+  }
+}
+
+void DataCtrlForm::Clear() {
+  DataGrid.text.clear();
+  SampSizValLbl.text.clear();
+  RangeFrame.visible = false;
+  LowestValLbl.text.clear();
+  HighestValLbl.text.clear();
+  DetecChB.visible = false;
+  DetecChB.check = CheckState::Unchecked;
+  FrmDetec.visible = false;
+  DetecLTxb.text.clear();
+  DetecUTxb.text.clear();
+  CountValLbl.text.clear();
+  menuTools.visible = false;
+  tabs.clear();
+}
+
+void DataCtrlForm::MenuSaveClick() {
+  if (state_.DataIncomplete || resultCount() < 2) {
+    // A file of zeros would be refused when it is opened again.
+    state_.MsgTitle = Str(1324);
+    state_.MsgText = Str(1517);
+    host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
+  QdxSave(state_, host_);
+  DataCtrlStatus();
+}
+
+void DataCtrlForm::MenuLogClick() { AppendLogBlock(state_, host_, LogLines()); }
+
+void DataCtrlForm::MenuCloseClick() { nav_.CloseAllData(); }
+void DataCtrlForm::MenuExitClick() { nav_.MenuExit(); }
+bool DataCtrlForm::QueryClose() { return nav_.QueryClose(); }
+
+void DataCtrlForm::PrintMenuOpening() {
+  const bool named = !trimmed(state_.ExposureName).empty();
+  MenuLog.text = LogMenuCaption(state_);
+  MenuLog.enabled = MenuPrinterPrint.enabled = named;
+}
+
+LogBlock DataCtrlForm::LogLines() const {
+  LogBlock b;
+  b.add(LogLine().at(60, LogDateField()));
+  b.add(LogLine().add(Name()).at(20, state_.ExposureName));
+  b.add("");
+  b.add(Str(1503));
+  b.add(LogLine().add(Str(301)).at(80, SampSizValLbl.text));
+  b.add(LogLine().add(Str(1501)).at(80, LowestValLbl.text).at(105, state_.Unit));
+  b.add(LogLine().add(Str(1502)).at(80, HighestValLbl.text).at(105, state_.Unit));
+  b.add("");
+  if (state_.DetectionOn) {
+    b.add(Str(1726));
+    b.add(LogLine().add(Str(1724) + state_.Cr).at(80, CountValLbl.text));
+    b.add(LogLine().add(Str(1721)).at(80, DetecLTxb.text).at(105, state_.Unit));
+    b.add(LogLine().add(Str(1722)).at(80, DetecUTxb.text).at(105, state_.Unit));
+  }
+  b.add(LogLine().add(Str(1520)).at(14, Str(1525)).at(25, Str(1530)).at(50, Str(1535)));
+  b.add("");
+  const int n = resultCount();
+  for (int i = 1; i <= n; ++i) {
+    const double x = state_.RawValues[static_cast<std::size_t>(i)];
+    std::string op = "=";
+    if (state_.DetectionOn) op = x <= state_.Loq ? "<" : x >= state_.UpperLimit ? ">" : "";
+    b.add(LogLine()
+              .at(10, DisplayNumber(i, state_.DisplayWidth))
+              .at(20, op)
+              .at(25, DisplayNumber(x, state_.DisplayWidth))
+              .at(50, state_.Unit));
+  }
+  return b;
+}
+
+}  // namespace qdx
