@@ -110,7 +110,7 @@ void BasisForm::sizeNewSeries() {
 void BasisForm::BasisStatus() {
   RefreshFlags(state_);
   BoodschFrame.visible = true;
-  menuTools.visible = true;
+  menuTools.visible = !state_.DataType.empty();
   MenuPlot.enabled = true;
   OriModiCmd.text = Str(state_.ModifyMode ? 730 : 725);
 
