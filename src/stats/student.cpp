@@ -80,7 +80,9 @@ double StudentTUpperTail(double df, double t) {
   if (std::fabs(t) < 1e-16) return 0.5;
   const double nu = df;
   if (nu > 30000) {
-    const double z = t * (1 - 0.25 / nu) / std::sqrt(1 + (t * t / 2) / nu);
+    // t (1 - 1/(4 nu)) / sqrt(1 + t^2/(2 nu)), with the root as a hypotenuse so
+    // that a t whose square overflows keeps its limit.
+    const double z = t * (1 - 0.25 / nu) / std::hypot(1.0, t / std::sqrt(2 * nu));
     return NormalUpperTail(z);
   }
   const double a = t / std::sqrt(nu);
