@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analyses/descript_form.h"
+#include "analyses/mean_screens_fixture.h"
 #include "state/number.h"
 #include "state/scripted_host.h"
 #include "state/strings.h"
@@ -23,18 +24,9 @@ double psi(double m, double t) {
   return boost::math::hypergeometric_0F1(m / 2, m * m * t / (2 * (m + 1)));
 }
 
-AnalysisState typed(double n, double gm, double gsd) {
-  AnalysisState s;
-  s.DataType = "D";
-  s.ExposureName = "weld";
-  s.SampleSize = n;
-  s.DegreesOfFreedom = n - 1;
-  s.GM = gm;
-  s.GSD = gsd;
-  s.Unit = "mg/m3";
-  s.DisplayWidth = 6;
-  return s;
-}
+using testing_mean::Col;
+
+AnalysisState typed(double n, double gm, double gsd) { return testing_mean::TypedSeries(n, gm, gsd); }
 
 // Twenty raw results 0.5 * 1.25^i, i = 1..20, element 0 the median.
 AnalysisState raw20() {
@@ -195,16 +187,8 @@ TEST(DescriptForm, RawSeriesShowsSampleEstimates) {
   }
 }
 
-std::string col(const std::string& a, int c, const std::string& b) {
-  return a + std::string(static_cast<std::size_t>(c - 1) - a.size(), ' ') + b;
-}
-
 TEST(DescriptForm, LogBlockAndReportLineByLine) {
-  const auto dir = std::filesystem::temp_directory_path() / "qdx_descript_log";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const auto home = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  testing_mean::ScratchDir dir("qdx_descript_log");
 
   AnalysisState s = raw20();
   s.DetectionOn = true;
@@ -222,45 +206,38 @@ TEST(DescriptForm, LogBlockAndReportLineByLine) {
   EXPECT_EQ(s.LogFileName, "weld.LOG");
   EXPECT_EQ(host.lastText(), "Data appended to file weld.LOG");
 
-  std::ifstream in("weld.LOG", std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) {
-    ASSERT_TRUE(!l.empty() && l.back() == '\r');
-    l.pop_back();
-    lines.push_back(l);
-  }
-  in.close();
+  const std::vector<std::string> lines = testing_mean::LogFileLines("weld.LOG");
   const std::string u = "mg/m3";
   const std::vector<std::string> expected = {
-      col("Exposure data identification", 60, "date: " + LogDate()),
-      col(col("Name", 60, "weld"), 73, "Measured in:  mg/m3"),
-      col(col("Sample size M=", 60, "    20"), 85, "Sampling duration  8 hours"),
+      Col("Exposure data identification", 60, "date: " + LogDate()),
+      Col(Col("Name", 60, "weld"), 73, "Measured in:  mg/m3"),
+      Col(Col("Sample size M=", 60, "    20"), 85, "Sampling duration  8 hours"),
       "",
       "Estimators of the Lognormal descriptive statistics ",
-      col(col("Geometric Mean GM=", 60, form.GMTxb.text), 85, u),
-      col(col("GM unbiased=", 60, form.GMUTxb.text), 85, u),
-      col("Geometric Standard Deviation GSD=", 60, form.GSDTxb.text),
+      Col(Col("Geometric Mean GM=", 60, form.GMTxb.text), 85, u),
+      Col(Col("GM unbiased=", 60, form.GMUTxb.text), 85, u),
+      Col("Geometric Standard Deviation GSD=", 60, form.GSDTxb.text),
       "",
       "Four estimators of arithmetic mean",
-      col(col("AM max. likelihood=", 60, form.AmMlTxb.text), 85, u),
-      col(col("AM unbiased=", 60, form.AmUTxb.text), 85, u),
-      col(col("AM mean sqr. err.=", 60, form.AmMmseTxb.text), 85, u),
-      col(col("XM normal arithmetic mean =", 60, form.XmTxb.text), 85, u),
+      Col(Col("AM max. likelihood=", 60, form.AmMlTxb.text), 85, u),
+      Col(Col("AM unbiased=", 60, form.AmUTxb.text), 85, u),
+      Col(Col("AM mean sqr. err.=", 60, form.AmMmseTxb.text), 85, u),
+      Col(Col("XM normal arithmetic mean =", 60, form.XmTxb.text), 85, u),
       "",
       "Two estimators of arithmetic standard deviation",
-      col(col("SD unbiased=", 60, form.SdUTxb.text), 85, u),
-      col(col("SD normal standard deviation =", 60, form.SdNTxb.text), 85, u),
+      Col(Col("SD unbiased=", 60, form.SdUTxb.text), 85, u),
+      Col(Col("SD normal standard deviation =", 60, form.SdNTxb.text), 85, u),
       "",
       "Detection range",
       "Number within regression range M'=",
-      col("", 60, "    15"),
-      col("Degrees of Freedom df=", 60, "    16"),
-      col(col("Lower limit LOQ=", 60, "    0.9"), 85, u),
-      col(col("Upper Limit UL=", 60, "    40"), 85, u),
+      Col("", 60, "    15"),
+      Col("Degrees of Freedom df=", 60, "    16"),
+      Col(Col("Lower limit LOQ=", 60, "    0.9"), 85, u),
+      Col(Col("Upper Limit UL=", 60, "    40"), 85, u),
       "",
-      col("Fraction M'/M=", 60, form.FractionTxb.text),
-      col("Outcome below LOQ=", 60, "     3"),
-      col("Outcome  over UL=", 60, "     2"),
+      Col("Fraction M'/M=", 60, form.FractionTxb.text),
+      Col("Outcome below LOQ=", 60, "     3"),
+      Col("Outcome  over UL=", 60, "     2"),
   };
   EXPECT_EQ(lines, expected);
 
@@ -268,7 +245,7 @@ TEST(DescriptForm, LogBlockAndReportLineByLine) {
   std::vector<std::string> report = expected;
   report[0] = "Exposure data identification";
   report[1] = "Name    weld";
-  report[2] = col("Sample size M=", 60, "    20") + "   Sampling duration  8 hours";
+  report[2] = Col("Sample size M=", 60, "    20") + "   Sampling duration  8 hours";
   report[22] = "Degrees of Freedom df=    16";
   EXPECT_EQ(form.ReportLines(), report);
 
@@ -284,9 +261,6 @@ TEST(DescriptForm, LogBlockAndReportLineByLine) {
   form.OpenReportMenu();
   EXPECT_EQ(form.MenuLog.text, "To file weld.LOG");
   EXPECT_TRUE(form.MenuLog.enabled);
-
-  std::filesystem::current_path(home);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(DescriptForm, LogWithoutNameWritesNothing) {

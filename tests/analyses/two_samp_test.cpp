@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analyses/two_samp_comp_form.h"
+#include "analyses/mean_screens_fixture.h"
 #include "state/scripted_host.h"
 #include "state/strings.h"
 
@@ -23,18 +24,9 @@ namespace bm = boost::math;
 
 double twoSided(double upperTail) { return 200 * std::min(upperTail, 1 - upperTail); }
 
-AnalysisState series(double n, double gm, double gsd) {
-  AnalysisState s;
-  s.DataType = "D";
-  s.ExposureName = "weld";
-  s.SampleSize = n;
-  s.DegreesOfFreedom = n - 1;
-  s.GM = gm;
-  s.GSD = gsd;
-  s.Unit = "mg/m3";
-  s.DisplayWidth = 6;
-  return s;
-}
+using testing_mean::Col;
+
+AnalysisState series(double n, double gm, double gsd) { return testing_mean::TypedSeries(n, gm, gsd); }
 
 struct SampleCase {
   double n, gm, gsd, n2, gm2, gsd2;
@@ -341,12 +333,7 @@ TEST(TwoSampCompForm, StepsStayInsideTheValidatedRanges) {
 }
 
 TEST(TwoSampCompForm, LogBlockLineByLine) {
-  // A typed series logs to <name>.LOG in the working directory.
-  const auto dir = std::filesystem::temp_directory_path() / "qdx_two_samp_log";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const auto home = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  testing_mean::ScratchDir dir("qdx_two_samp_log");
   AnalysisState s = series(10, 1.5, 2);
   s.Duration = "8 hours";
   s.TwoSampleKind = "S";
@@ -361,46 +348,34 @@ TEST(TwoSampCompForm, LogBlockLineByLine) {
   ASSERT_TRUE(form.AppendLog());
   EXPECT_EQ(host.lastText(), "Data appended to file weld.LOG");
 
-  std::ifstream in(dir / "weld.LOG", std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) {
-    ASSERT_FALSE(l.empty() || l.back() != '\r');
-    l.pop_back();
-    while (!l.empty() && l.back() == ' ') l.pop_back();
-    lines.push_back(l);
-  }
-  auto col = [](const std::string& a, int c, const std::string& b) {
-    return a + std::string(c - 1 - a.size(), ' ') + b;
-  };
+  const std::vector<std::string> lines = testing_mean::LogFileLines("weld.LOG");
   const std::string current = "Descriptive statistics of the current data weld Measured in:  mg/m3";
   const std::vector<std::string> expected = {
-      col(Str(2800), 80, "date: " + LogDate()),
-      "Valid reference data are the true Lognormal descriptive statistics EXP(mu) and",
+      Col(Str(2800), 80, "date: " + LogDate()),
+      "Valid reference data are the true Lognormal descriptive statistics EXP(mu) and   ",
       "EXP(sigma), or the sample estimators GM and GSD. To compare more than two data sets,",
-      "apply ANalysis Of VAriance on log-transformed exposure data (Snedecor 1980).",
+      "apply ANalysis Of VAriance on log-transformed exposure data (Snedecor 1980).    ",
       "",
       current,
-      col(col("Sample size M=", 80, "10"), 105, "Sampling duration  8 hours"),
-      col(col("Geometric Mean GM=", 80, "1.5"), 105, "mg/m3"),
-      col("Geometric Standard Deviation GSD=", 80, "2"),
+      Col(Col("Sample size M=", 80, "10"), 105, "Sampling duration  8 hours"),
+      Col(Col("Geometric Mean GM=", 80, "1.5"), 105, "mg/m3"),
+      Col("Geometric Standard Deviation GSD=", 80, "2"),
       "Descriptive statistics of the reference sample",
-      col("Reference sample size Mref =", 80, "12"),
-      col(col("Reference sample location GMref =", 80, "2"), 105, "mg/m3"),
-      col("Reference sample dispersion GSDref =", 80, "2.5"),
+      Col("Reference sample size Mref =", 80, "12"),
+      Col(Col("Reference sample location GMref =", 80, "2"), 105, "mg/m3"),
+      Col("Reference sample dispersion GSDref =", 80, "2.5"),
       "The probability that the two samples origin from the same population distribution",
-      col("The geometric means: two sided probability A(GM=GMref) =", 80, form.GMInfTxb.text + "%"),
-      col("The geom. standard deviations: two sided probability A(GSD=GSDref) =", 80,
+      Col("The geometric means: two sided probability A(GM=GMref) =", 80, form.GMInfTxb.text + "%"),
+      Col("The geom. standard deviations: two sided probability A(GSD=GSDref) =", 80,
           form.GSDInfTxb.text + "%"),
       "Combined sample data",
-      col("Summed number of degrees of freedom=", 80, "20"),
-      col(col("Geometric Mean GM=", 80, form.GMTxb3.text), 105, "mg/m3"),
-      col("Geometric Standard Deviation GSD=", 80, form.GSDTxb3.text),
+      Col("Summed number of degrees of freedom=", 80, "20"),
+      Col(Col("Geometric Mean GM=", 80, form.GMTxb3.text), 105, "mg/m3"),
+      Col("Geometric Standard Deviation GSD=", 80, form.GSDTxb3.text),
   };
   EXPECT_EQ(lines, expected);
   // The result texts are the shown numbers of the probabilities.
   EXPECT_NE(form.GMInfTxb.text.find_first_of("0123456789"), std::string::npos);
-  std::filesystem::current_path(home);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

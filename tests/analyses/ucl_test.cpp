@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analyses/ucl_form.h"
+#include "analyses/mean_screens_fixture.h"
 #include "state/number.h"
 #include "state/scripted_host.h"
 #include "state/strings.h"
@@ -29,20 +30,14 @@ double amUnbiased(double m, double gm, double gsd) {
   return gm * bm::hypergeometric_0F1(m / 2, m * m * s2 / 2 / (2 * (m + 1)));
 }
 
+using testing_mean::Col;
+
 AnalysisState series(double n, double gm, double gsd, double oelv, double d) {
-  AnalysisState s;
-  s.DataType = "D";
-  s.ExposureName = "weld";
-  s.SampleSize = n;
-  s.DegreesOfFreedom = n - 1;
-  s.GM = gm;
-  s.GSD = gsd;
+  AnalysisState s = testing_mean::TypedSeries(n, gm, gsd);
   s.Oelv = oelv;
   s.ConfidenceD = d;
   s.CoverU = 95;
-  s.Unit = "mg/m3";
   s.ReferencePeriod = "8 hours";
-  s.DisplayWidth = 6;
   return s;
 }
 
@@ -194,11 +189,7 @@ TEST(UCLForm, LimitsTooLargeToShowAndVanishingProbability) {
 }
 
 TEST(UCLForm, LogBlockLineByLine) {
-  const auto dir = std::filesystem::temp_directory_path() / "qdx_ucl_log";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const auto home = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  testing_mean::ScratchDir dir("qdx_ucl_log");
 
   AnalysisState s = series(10, 1, 2, 3, 95);
   ScriptedHost host;
@@ -207,16 +198,7 @@ TEST(UCLForm, LogBlockLineByLine) {
   form.PressJahr();
   ASSERT_TRUE(form.AppendLog());
   EXPECT_EQ(host.lastText(), "Data appended to file weld.LOG");
-  std::ifstream in("weld.LOG", std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) {
-    ASSERT_TRUE(!l.empty() && l.back() == '\r');
-    l.pop_back();
-    lines.push_back(l);
-  }
-  auto col = [](const std::string& a, int c, const std::string& b) {
-    return a + std::string(static_cast<std::size_t>(c - 1) - a.size(), ' ') + b;
-  };
+  const std::vector<std::string> lines = testing_mean::LogFileLines("weld.LOG");
   const std::vector<std::string> expected = {
       "The Arithmetic mean of a lognormal distribution and its confidence upper limit",
       "2 Extrapolation techniques to compare series exposure data with a limit defined for a "
@@ -232,27 +214,25 @@ TEST(UCLForm, LogBlockLineByLine) {
       "Press <Land> to perform an exact, unbiased estimation",
       "",
       "Descriptive statistics of the current data",
-      col("Name", 60, "weld"),
-      col("Sample size M=", 60, "    10"),
-      col("Degrees of Freedom df=", 60, "     9"),
-      col(col("Geometric Mean GM=", 60, form.GMTxb.text), 85, "mg/m3"),
-      col("Geometric Standard Deviation GSD=", 60, "     2"),
-      col(col("AM unbiased=", 60, form.AmUTxb.text), 85, "mg/m3"),
+      Col("Name", 60, "weld"),
+      Col("Sample size M=", 60, "    10"),
+      Col("Degrees of Freedom df=", 60, "     9"),
+      Col(Col("Geometric Mean GM=", 60, form.GMTxb.text), 85, "mg/m3"),
+      Col("Geometric Standard Deviation GSD=", 60, "     2"),
+      Col(Col("AM unbiased=", 60, form.AmUTxb.text), 85, "mg/m3"),
       "",
       "The upper confidence limit of the arithmetic mean and its compliance probability",
       "The approximate method of Jahr (1987) used in QUORIDEX V 2.2 and earlier",
-      col("Occupational Exposure Limit Value OELV=", 60, "3 mg/m3 \\8 hours"),
-      col(col("The    95 %-tile upper limit of AM=", 60, form.UclTxb.text), 85, "mg/m3"),
+      Col("Occupational Exposure Limit Value OELV=", 60, "3 mg/m3 \\8 hours"),
+      Col(Col("The    95 %-tile upper limit of AM=", 60, form.UclTxb.text), 85, "mg/m3"),
       // The label reaches beyond column 60: the value goes to the next line.
       "The probability that the arithmetic mean exceeds the limit A(AM>OELV)=",
-      col("", 60, form.ProbTxb.text + "  %"),
+      Col("", 60, form.ProbTxb.text + "  %"),
       "Non-compliance for A>95%, effective control if A<5%, Uncertain in between",
       "",
   };
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(form.ReportLines(), expected);
-  std::filesystem::current_path(home);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
