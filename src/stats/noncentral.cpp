@@ -71,7 +71,9 @@ double OwensT(double h, double a) {
   double t = 0, g = 0;
   bool reduced = false;
   if (a <= 4e-8) {
-    t = 0;
+    // The leading term of the series, a exp(-h^2/2)/(2 pi), exact to a relative
+    // a^2/3 here (0 instead would be off by up to 6e-9).
+    t = a * std::exp(-h * h / 2) / kTwoPi;
   } else if (a == 1) {
     const double q = NormalUpperTail(h);
     t = q * (1 - q) / 2;
