@@ -307,6 +307,10 @@ void DataCtrlForm::leaveLimit(const std::string& text, bool lower) {
   // A box the user did not edit keeps its value: its short display is not re-read.
   if (!state_.DetectionOn || state_.DataIncomplete || text == box.text) return;
   double v = ParseNumber(text);
+  // A typed default limit (0.6517 for 0.95 x 0.686) differs from the computed
+  // one by binary noise only: it is the default, not a limit below it.
+  const double fallback = lower ? DefaultLoq(state_) : DefaultUrr(state_);
+  if (std::fabs(v - fallback) <= 1E-9 * std::fabs(fallback)) v = fallback;
   state_.MsgText.clear();
   if (lower) ControleOndergrens(state_, v);
   else ControleBovengrens(state_, v);

@@ -244,6 +244,10 @@ TEST_F(DataCtrlTest, DetectionRange) {
   EXPECT_TRUE(host.messages.empty());
   EXPECT_DOUBLE_EQ(app->state.Loq, 0.95 * 0.686);
   EXPECT_EQ(d.focus, "");
+  // Typed anew, the default's short text is the default, not a limit below it.
+  d.DetecLTxbLeave(" 0.6517");
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(app->state.FirstInRange, 1);
 
   // An LOQ on the second result: both results at or below it are censored.
   d.DetecLTxbLeave("1.01");
