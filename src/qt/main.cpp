@@ -1,16 +1,35 @@
 // The QUORIDEX desktop program.
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTimer>
 
-#include "qt/main_window.h"
+#include "qt/desktop.h"
+#include "qt/splash_form.h"
+#include "stats/coefficients.h"
 #include "state/version.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("QUORIDEX");
   QApplication::setApplicationVersion(QString::fromStdString(qdx::VersionNumber()));
-  qdx::MainWindow window;
-  window.setWindowTitle(QString::fromStdString(qdx::MakeVersionText()) + QApplication::applicationName());
-  window.show();
+
+  qdx::SplashForm splash(QApplication::applicationName(), QApplication::applicationVersion(), qdx::platformText());
+  splash.show();
+  splash.repaint();
+
+  // The coefficient files of the working directory override the built-in tables.
+  qdx::LoadCoefficientFiles();
+  qdx::Desktop desktop;
+  // The window starts centred on the screen; nothing is restored from an earlier run.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = desktop.window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    desktop.window.move(frame.topLeft());
+  }
+  desktop.start();
+  splash.close();
+  if (qEnvironmentVariableIsSet("QDX_QUIT_AFTER_START")) QTimer::singleShot(0, &app, &QApplication::quit);
   return app.exec();
 }

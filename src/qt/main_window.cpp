@@ -35,6 +35,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   tabs_ = new QTabBar(central);
   tabs_->setObjectName("TabStrip");
   tabs_->setExpanding(false);
+  // A click on a tab takes the focus, so that the box being typed in is left first.
+  tabs_->setFocusPolicy(Qt::StrongFocus);
   tabs_->setDrawBase(true);
   tabs_->setVisible(false);
   stack_ = new QStackedWidget(central);

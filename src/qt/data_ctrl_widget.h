@@ -1,0 +1,64 @@
+#pragma once
+// The raw data table screen (DataCtrlForm): the table over the series, the unit,
+// the range of the results and the detection range.
+
+#include "qt/raw_data_model.h"
+#include "qt/screen_widget.h"
+#include "ui/data_ctrl_form.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QTableView;
+
+namespace qdx {
+
+// The table's reading of the screen.
+class DataCtrlSource : public RawTableSource {
+ public:
+  explicit DataCtrlSource(DataCtrlForm& form) : f_(form) {}
+  int resultCount() const override { return f_.resultCount(); }
+  std::string cellText(int row, int column) const override { return f_.cellText(row, column); }
+  std::string columnCaption(int column) const override { return f_.columnCaption(column); }
+  bool canAppend() const override { return f_.canAppend(); }
+  void writeCell(int row, const std::string& text) override { f_.writeCell(row, text); }
+  void appendRow(const std::string& text) override { f_.appendRow(text); }
+  void deleteRow(int row) override { f_.deleteRow(row); }
+
+ private:
+  DataCtrlForm& f_;
+};
+
+class DataCtrlWidget : public ScreenWidget {
+  Q_OBJECT
+ public:
+  explicit DataCtrlWidget(DataCtrlForm& form, QWidget* parent = nullptr);
+  QList<QMenu*> menus() const override { return {reportMenu_}; }
+
+  // The selected cells as text: rows on lines, cells separated by tabs.
+  QString selectionText() const;
+  // Ctrl+V: the clipboard's results into the table at the current row.
+  void pasteText(const QString& text);
+
+  QLabel* DataGridLbl;
+  QTableView* DataGrid;
+  RawDataModel* model;
+  QLabel *SampSizLbl, *SampSizValLbl, *LowestLbl, *LowestValLbl, *HighestLbl, *HighestValLbl;
+  QGroupBox *RangeFrame, *FrmDetec;
+  QComboBox* DimCbo;
+  QCheckBox* DetecChB;
+  QLabel *DetecLLbl, *DetecULbl, *CountLbl, *CountValLbl;
+  QLineEdit *DetecLTxb, *DetecUTxb;
+  QAction *MenuSave, *MenuLog, *menuPrintgrid, *MenuPrinterPrint;
+
+ protected:
+  void renderControls() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  DataCtrlForm& f_;
+  DataCtrlSource source_;
+  QMenu* reportMenu_;
+};
+
+}  // namespace qdx

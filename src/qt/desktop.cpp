@@ -1,0 +1,251 @@
+#include "qt/desktop.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QTabBar>
+
+#include "files/qdx_file.h"
+#include "qt/basis_widget.h"
+#include "qt/data_ctrl_widget.h"
+#include "qt/qt_host.h"
+#include "qt/result_widgets.h"
+#include "state/strings.h"
+#include "state/version.h"
+
+namespace qdx {
+
+namespace {
+Host& hostOr(Host* given, std::unique_ptr<QtHost>& own) {
+  if (given) return *given;
+  own = std::make_unique<QtHost>();
+  return *own;
+}
+}  // namespace
+
+Desktop::Desktop(Host* host, QObject* parent)
+    : QObject(parent),
+      host(hostOr(host, ownHost_)),
+      nav(state, this->host),
+      basis((state.VersionText = MakeVersionText(), state), this->host, nav),
+      data(state, this->host, nav),
+      limits(state, this->host),
+      descript(state, this->host),
+      tests(state, this->host),
+      ucl(state, this->host),
+      compare(state, this->host) {
+  if (ownHost_) ownHost_->setWindow(&window);
+
+  basisWidget = new BasisWidget(basis);
+  dataWidget = new DataCtrlWidget(data);
+  limitsWidget = new GrenzenWidget(limits);
+  descriptWidget = new DescriptWidget(descript);
+  testsWidget = new PercExWidget(tests);
+  uclWidget = new UCLWidget(ucl);
+  compareWidget = new TwoSampCompWidget(compare);
+
+  register_(kTabStart, basis, basisWidget, [this] { basis.BasisStatus(); });
+  register_(kTabRaw, data, dataWidget, [this] { data.DataCtrlStatus(); });
+  register_(kTabLimits, limits, limitsWidget, [this] { limits.BasisStatus(); });
+  register_(kTabDescript, descript, descriptWidget, [this] { descript.BasisDescStat(); });
+  register_(kTabTests, tests, testsWidget, [this] { tests.BasisStatus(); });
+  register_(kTabMean, ucl, uclWidget, {});
+  register_(kTabCompare, compare, compareWidget, {});
+  nav.RegisterCommand(kCmdJahr, [this] { ucl.PressJahr(); });
+  nav.RegisterCommand(kCmdLand, [this] { ucl.PressLand(); });
+  nav.RegisterCommand(kCmdLeidel, [this] { tests.PressLeidel(); });
+  nav.RegisterCommand(kCmdWilks, [this] { tests.PressWilks(); });
+  nav.RegisterCommand(kCmdEN689, [this] { tests.PressEn689(); });
+  nav.SetCloseAllData([this] {
+    basis.Sluiten();
+    data.Clear();
+  });
+  tests.showMainWindow = [this] { nav.Show(kTabStart); };
+
+  buildMenus();
+  window.resize(1100, 720);
+  ScreenWidget::setRedraw([this] { redraw(); });
+  connect(&window, &MainWindow::tabActivated, this,
+          [this](const QString& key) { ScreenWidget::forward([this, key] { nav.ClickTab(key.toStdString()); }); });
+  connect(&window, &MainWindow::fileDropped, this, &Desktop::openDropped);
+  connect(&window, &MainWindow::closeRequested, this, [this] {
+    ScreenWidget::forward([this] { nav.QueryClose(); });
+  });
+}
+
+Desktop::~Desktop() { ScreenWidget::setRedraw({}); }
+
+void Desktop::register_(const std::string& key, Screen& screen, ScreenWidget* widget, std::function<void()> status) {
+  nav.Register(key, &screen, std::move(status));
+  widgets_[key] = widget;
+  // Each screen scrolls rather than clips when the window is small.
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(widget->objectName() + QStringLiteral("Scroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(widget);
+  window.addScreen(scroll);
+  pages_[key] = scroll;
+}
+
+ScreenWidget* Desktop::widgetOf(const std::string& key) const {
+  auto it = widgets_.find(key);
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+ScreenWidget* Desktop::currentWidget() const { return widgetOf(nav.CurrentKey()); }
+
+void Desktop::start() {
+  ScreenWidget::forward([this] { nav.Show(kTabStart); });
+  window.show();
+}
+
+void Desktop::openDropped(const QString& path) {
+  ScreenWidget::forward([this, path] {
+    // As the open command: a loaded series is closed only when the file is accepted.
+    state.DataType = "R";
+    if (QdxOpenPath(state, host, path.toStdString())) {
+      state.ModifyMode = false;
+      nav.Show(kTabRaw);
+    } else if (nav.CurrentKey() == kTabStart) {
+      basis.BasisStatus();
+    }
+  });
+}
+
+void Desktop::redraw() {
+  if (nav.exitRequested) {
+    window.closeAllowed = true;
+    window.close();
+    QApplication::exit(0);
+    return;
+  }
+  ScreenWidget* w = currentWidget();
+  if (!w) return;
+  window.showScreen(pages_.at(nav.CurrentKey()));
+  RenderGuard guard(ScreenWidget::guard());
+  // The tab strip of the visible screen.
+  QList<TabSpec> specs;
+  int current = -1;
+  const bool stripShown = nav.CurrentKey() != kTabStart || basis.TabBasisForm.visible;
+  if (stripShown) {
+    for (const Tab& t : nav.Tabs()) {
+      if (t.key == nav.CurrentKey()) current = int(specs.size());
+      specs.push_back({QString::fromStdString(t.caption), qtText(t.hint), QString::fromStdString(t.key)});
+    }
+  }
+  window.setTabs(specs, current);
+  const std::string& caption = w->screen().caption;
+  window.setWindowTitle(QString::fromStdString(caption.empty() ? state.VersionText + "QUORIDEX" : caption));
+  renderMenus();
+  w->render();
+}
+
+}  // namespace qdx
+
+namespace qdx {
+
+void Desktop::buildMenus() {
+  auto forwardTo = [this](QAction* a, std::function<void()> f) {
+    connect(a, &QAction::triggered, this, [f] { ScreenWidget::forward(f); });
+  };
+  MenuFile = new QMenu(&window);
+  MenuNewQdxFil = MenuFile->addAction(QString());
+  menuopen = MenuFile->addAction(QString());
+  menuopen->setShortcut(QKeySequence::Open);
+  MenuClose = MenuFile->addAction(QString());
+  MenuFile->addSeparator();
+  MenuExit = MenuFile->addAction(QString());
+  MenuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  forwardTo(MenuNewQdxFil, [this] { basis.MenuNewQdxFilClick(); });
+  forwardTo(menuopen, [this] { basis.MenuOpenClick(); });
+  forwardTo(MenuClose, [this] { basis.MenuCloseClick(); });
+  forwardTo(MenuExit, [this] { basis.MenuExitClick(); });
+
+  menuTools = new QMenu(&window);
+  MenuPlot = menuTools->addAction(QString());
+  menuExtrPol = menuTools->addMenu(QString());
+  MenuMean = menuExtrPol->addMenu(QString());
+  MenuLand = MenuMean->addAction(QString());
+  MenuJahr = MenuMean->addAction(QString());
+  MenuPercEx = menuExtrPol->addMenu(QString());
+  MenuLeid = MenuPercEx->addAction(QString());
+  MenuWilks = MenuPercEx->addAction(QString());
+  MenuTugg = MenuPercEx->addAction(QString());
+  MenuCompare = menuTools->addAction(QString());
+  menuTools->addSeparator();
+  MenuPrinterPrint = menuTools->addAction(QString());
+  forwardTo(MenuPlot, [this] { nav.MenuPlot(); });
+  forwardTo(MenuLand, [this] { nav.MethodMenu("MenuLand"); });
+  forwardTo(MenuJahr, [this] { nav.MethodMenu("MenuJahr"); });
+  forwardTo(MenuLeid, [this] { nav.MethodMenu("MenuLeid"); });
+  forwardTo(MenuWilks, [this] { nav.MethodMenu("MenuWilks"); });
+  forwardTo(MenuTugg, [this] { nav.MethodMenu("MenuTugg"); });
+  forwardTo(MenuCompare, [this] { nav.ClickTab(kTabCompare); });
+
+  MenuOptions = new QMenu(&window);
+  MenuColor = MenuOptions->addAction(QString());
+  MenuLanguage = MenuOptions->addAction(QString());
+  MnuFont = MenuOptions->addAction(QString());
+  MenuHelp = new QMenu(&window);
+  MenuContents = MenuHelp->addAction(QString());
+  MenuContents->setShortcut(QKeySequence::HelpContents);
+  MenuIndex = MenuHelp->addAction(QString());
+  MenuSearch = MenuHelp->addAction(QString());
+  MenuHelp->addSeparator();
+  MenuAbout = MenuHelp->addAction(QString());
+  // The shortcuts work on every screen, also while their menu is closed.
+  for (QAction* a : {menuopen, MenuExit, MenuContents}) window.addAction(a);
+}
+
+void Desktop::renderMenus() {
+  const BasisForm& b = basis;
+  render(MenuFile, b.MenuFile);
+  render(MenuNewQdxFil, b.MenuNewQdxFil);
+  render(menuopen, b.menuopen);
+  render(MenuClose, b.MenuClose);
+  render(MenuExit, b.MenuExit);
+  render(menuTools, b.menuTools);
+  render(MenuPlot, b.MenuPlot);
+  render(menuExtrPol, b.menuExtrPol);
+  render(MenuMean, b.MenuMean);
+  render(MenuLand, b.MenuLand);
+  render(MenuJahr, b.MenuJahr);
+  render(MenuPercEx, b.MenuPercEx);
+  render(MenuLeid, b.MenuLeid);
+  render(MenuWilks, b.MenuWilks);
+  render(MenuTugg, b.MenuTugg);
+  render(MenuCompare, b.MenuCompare);
+  render(MenuPrinterPrint, b.MenuPrinterPrint);
+  render(MenuOptions, b.MenuOptions);
+  render(MenuColor, b.MenuColor);
+  render(MenuLanguage, b.MenuLanguage);
+  render(MnuFont, b.MnuFont);
+  render(MenuHelp, b.MenuHelp);
+  render(MenuContents, b.MenuContents);
+  render(MenuIndex, b.MenuIndex);
+  render(MenuSearch, b.MenuSearch);
+  render(MenuAbout, b.MenuAbout);
+  // The menus follow the state on every screen: a method or screen command is
+  // offered when the navigation would open its screen now.
+  const bool tests = TabOpens(state, kTabTests), mean = TabOpens(state, kTabMean);
+  menuTools->menuAction()->setVisible(b.menuTools.visible || nav.CurrentKey() != kTabStart);
+  menuExtrPol->menuAction()->setEnabled(tests || mean);
+  MenuMean->menuAction()->setEnabled(mean);
+  MenuPercEx->menuAction()->setEnabled(tests);
+  for (QAction* a : {MenuLand, MenuJahr}) a->setEnabled(mean);
+  for (QAction* a : {MenuLeid, MenuWilks, MenuTugg}) a->setEnabled(tests);
+  MenuPlot->setEnabled(TabOpens(state, kTabPlot) && widgetOf(kTabPlot) != nullptr);
+  MenuCompare->setEnabled(TabOpens(state, kTabCompare));
+  // Pictures, printing, options and help come with their own commands.
+  for (QAction* a : {MenuPrinterPrint, MenuColor, MenuLanguage, MnuFont, MenuContents, MenuIndex, MenuSearch, MenuAbout})
+    a->setEnabled(false);
+
+  QList<QMenu*> bar{MenuFile, menuTools};
+  if (ScreenWidget* w = currentWidget()) bar += w->menus();
+  bar << MenuOptions << MenuHelp;
+  window.setMenus(bar);
+}
+
+}  // namespace qdx

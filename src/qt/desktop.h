@@ -1,0 +1,89 @@
+#pragma once
+// The desktop program put together: the one analysis state, the Host, the
+// navigation, every screen class and its widget, and the main window. After
+// every forwarded event the desktop redraws the tab strip, the menus, the window
+// title and the visible screen.
+
+#include <QObject>
+#include <memory>
+
+#include "analyses/descript_form.h"
+#include "analyses/grenzen_form.h"
+#include "analyses/perc_ex_form.h"
+#include "analyses/two_samp_comp_form.h"
+#include "analyses/ucl_form.h"
+#include "qt/main_window.h"
+#include "state/analysis_state.h"
+#include "ui/basis_form.h"
+#include "ui/data_ctrl_form.h"
+#include "ui/navigation.h"
+
+class QAction;
+class QMenu;
+
+namespace qdx {
+
+class ScreenWidget;
+class BasisWidget;
+class DataCtrlWidget;
+class GrenzenWidget;
+class PercExWidget;
+class TwoSampCompWidget;
+class DescriptWidget;
+class UCLWidget;
+class QtHost;
+
+class Desktop : public QObject {
+  Q_OBJECT
+ public:
+  // With no host given the desktop uses real dialogs (QtHost).
+  explicit Desktop(Host* host = nullptr, QObject* parent = nullptr);
+  ~Desktop() override;
+
+  // Shows the main window with the start screen.
+  void start();
+  // Tab strip, menus, title and the visible screen from the screen classes.
+  void redraw();
+  // Opens a dropped *.qdx file as "&Open *.QDX File" would.
+  void openDropped(const QString& path);
+
+  AnalysisState state;
+  Host& host;
+  Navigator nav;
+  BasisForm basis;
+  DataCtrlForm data;
+  GrenzenForm limits;
+  DescriptForm descript;
+  PercExForm tests;
+  UCLForm ucl;
+  TwoSampCompForm compare;
+
+  MainWindow window;
+  BasisWidget* basisWidget;
+  DataCtrlWidget* dataWidget;
+  GrenzenWidget* limitsWidget;
+  DescriptWidget* descriptWidget;
+  PercExWidget* testsWidget;
+  UCLWidget* uclWidget;
+  TwoSampCompWidget* compareWidget;
+
+  // The shared menus (the same on every screen).
+  QMenu *MenuFile, *menuTools, *menuExtrPol, *MenuMean, *MenuPercEx, *MenuOptions, *MenuHelp;
+  QAction *MenuNewQdxFil, *menuopen, *MenuClose, *MenuExit;
+  QAction *MenuPlot, *MenuLand, *MenuJahr, *MenuLeid, *MenuWilks, *MenuTugg, *MenuCompare, *MenuPrinterPrint;
+  QAction *MenuColor, *MenuLanguage, *MnuFont, *MenuContents, *MenuIndex, *MenuSearch, *MenuAbout;
+
+  ScreenWidget* widgetOf(const std::string& key) const;
+  ScreenWidget* currentWidget() const;
+
+ private:
+  void buildMenus();
+  void renderMenus();
+  void register_(const std::string& key, Screen& screen, ScreenWidget* widget, std::function<void()> status);
+
+  std::unique_ptr<QtHost> ownHost_;
+  std::map<std::string, ScreenWidget*> widgets_;
+  std::map<std::string, QWidget*> pages_;
+};
+
+}  // namespace qdx
