@@ -222,7 +222,7 @@ void TwoSampCompForm::StartCompare() {
     const MsgAnswer answer =
         host_.messageBox(Str(2820), Str(2818), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
     if (answer != MsgAnswer::Yes) return;
-    s.TwoSampleKind = "S";
+    s.TwoSampleKind = std::string("S");
     setKind("S");
     IntroLbl.visible = false;
     CalcCmb.visible = true;
@@ -237,25 +237,25 @@ void TwoSampCompForm::StartCompare() {
   if (s.GM2 == 0) s.GM2 = s.GM;
   if (s.GSD2 == 0) s.GSD2 = s.GSD;
   showReference();
-  GSDInfTxb.text = GMInfTxb.text = "      ";
+  GSDInfTxb.text = GMInfTxb.text = std::string(6, ' ');
   DescrInfFrm.visible = PooledFrm.visible = false;
   highlightEqual();
 }
 
 void TwoSampCompForm::SampOptClick() {
-  state_.TwoSampleKind = "S";
+  state_.TwoSampleKind = std::string("S");
   setKind("S");
   hideResults();
 }
 
 void TwoSampCompForm::PopOptClick() {
-  state_.TwoSampleKind = "P";
+  state_.TwoSampleKind = std::string("P");
   setKind("P");
   hideResults();
 }
 
 void TwoSampCompForm::EqualOptClick() {
-  state_.EqualVariances = "Y";
+  state_.EqualVariances = std::string("Y");
   highlightEqual();
   CalcCmb.visible = true;
   PooledFrm.visible = false;
@@ -263,7 +263,7 @@ void TwoSampCompForm::EqualOptClick() {
 }
 
 void TwoSampCompForm::DifferOptClick() {
-  state_.EqualVariances = "N";
+  state_.EqualVariances = std::string("N");
   highlightEqual();
   CalcCmb.visible = true;
   PooledFrm.visible = false;
@@ -316,11 +316,11 @@ void TwoSampCompForm::Inference() {
   const MsgAnswer answer = host_.messageBox(Str(2945), Str(2940), MsgButtons::YesNoCancel,
                                             MsgIcon::Question, MsgAnswer::No);
   if (answer == MsgAnswer::Yes)
-    s.EqualVariances = "Y";
+    s.EqualVariances = std::string("Y");
   else if (answer == MsgAnswer::No)
-    s.EqualVariances = "N";
+    s.EqualVariances = std::string("N");
   else
-    s.EqualVariances = a >= 5 ? "P" : "A";
+    s.EqualVariances = std::string(a >= 5 ? "P" : "A");
   highlightEqual();
 
   const double lnRatio = std::log(s.GM2 / s.GM);

@@ -136,7 +136,7 @@ void UCLForm::showUcl() {
 
 void UCLForm::PressJahr() {
   AnalysisState& s = state_;
-  s.MethodCode = "Ap";
+  s.MethodCode = std::string("Ap");
   // The data part is refreshed as well: a method menu may press this command
   // without a fresh activation of the screen.
   showData();
@@ -150,7 +150,7 @@ void UCLForm::PressJahr() {
 
 void UCLForm::PressLand() {
   AnalysisState& s = state_;
-  s.MethodCode = "Ex";
+  s.MethodCode = std::string("Ex");
   showData();
   landStatus();
   MethodLbl.text = Str(5213);

@@ -183,7 +183,9 @@ TEST(DescriptForm, RawSeriesShowsSampleEstimates) {
     // The normal mean of the raw results themselves.
     double xs = 0;
     for (int i = 1; i <= 20; ++i) xs += s.RawValues[i];
-    if (!detection) EXPECT_NEAR(s.ArithMean, xs / 20, 1e-13 * s.ArithMean);
+    if (!detection) {
+      EXPECT_NEAR(s.ArithMean, xs / 20, 1e-13 * s.ArithMean);
+    }
   }
 }
 
