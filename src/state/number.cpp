@@ -201,9 +201,9 @@ double ParseNumber(const std::string& text) {
   bool point = false, anyDigit = false;
   // Decimal magnitude of the mantissa's first significant digit, to tell an
   // overflow from an underflow when the exponent is out of range.
-  long firstSignificant = 0;
+  long long firstSignificant = 0;
   bool seenSignificant = false;
-  long intDigits = 0, leadingFractionZeros = 0;
+  long long intDigits = 0, leadingFractionZeros = 0;
   for (; i < t.size(); ++i) {
     char c = t[i];
     if (isDigit(c)) {
@@ -226,7 +226,7 @@ double ParseNumber(const std::string& text) {
   if (!seenSignificant) return negative ? -0.0 : 0.0;
   firstSignificant = intDigits > 0 ? intDigits - 1 : -(leadingFractionZeros + 1);
 
-  long exponent = 0;
+  long long exponent = 0;
   if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
     std::size_t j = i + 1;
     bool expNegative = false;
@@ -236,12 +236,12 @@ double ParseNumber(const std::string& text) {
     }
     if (j < t.size() && isDigit(t[j])) {
       for (; j < t.size() && isDigit(t[j]); ++j)
-        exponent = std::min(exponent * 10 + (t[j] - '0'), 100000L);
+        exponent = std::min(exponent * 10 + (t[j] - '0'), 1000000000000000LL);
       if (expNegative) exponent = -exponent;
     }
   }
 
-  const long magnitude = firstSignificant + exponent;
+  const long long magnitude = firstSignificant + exponent;
   if (magnitude > 400) return negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
   if (magnitude < -400) return negative ? -0.0 : 0.0;
 

@@ -47,6 +47,7 @@ TEST(ParseNumber, ExtremeInputsEndWithoutFault) {
   EXPECT_EQ(ParseNumber("1E" + std::string(1000, '9')), std::numeric_limits<double>::max());
   EXPECT_EQ(ParseNumber("1E-" + std::string(1000, '9')), 0);
   EXPECT_DOUBLE_EQ(ParseNumber("0." + std::string(400, '0') + "1E+402"), 10);
+  EXPECT_DOUBLE_EQ(ParseNumber("2" + std::string(200000, '0') + "E-200000"), 2);
   EXPECT_EQ(ParseNumber(std::string(5000, ',') + "5"), 0);
   EXPECT_EQ(ParseNumber(std::string("1\0002", 3)), 1);
 }
