@@ -2,6 +2,11 @@
 option(QDX_WERROR "Treat warnings as errors" ON)
 function(qdx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 reports false -Wrestrict overlaps inside std::string concatenation at -O2
+  # (GCC bug 105329); the warning says nothing about our code there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(QDX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
