@@ -45,7 +45,6 @@ double confidence(int n, double p, double ur) {
 
 AnalysisState series(int n, double gm, double gsd, double oelv) {
   AnalysisState s;
-  s.DataType = "D";
   s.ExposureName = "weld";
   s.SampleSize = n;
   s.DegreesOfFreedom = n - 1;
@@ -193,7 +192,9 @@ TEST(En689, PopulationFractionBelowTheOelv) {
       SCOPED_TRACE(testing::Message() << c.n << " " << ur);
       const En689CoverageResult r = En689CoverageSearch(c.n - 1, 95, 70, ur);
       EXPECT_LE(r.steps, 102);
-      if (r.kind == En689CoverageResult::Kind::Value) EXPECT_GT(r.u, 99.9999);
+      if (r.kind == En689CoverageResult::Kind::Value) {
+        EXPECT_GT(r.u, 99.9999);
+      }
       AnalysisState s = series(c.n, 1, 1.5, std::pow(1.5, ur));
       ScriptedHost host;
       PercExForm form(s, host);

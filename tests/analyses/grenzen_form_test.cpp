@@ -27,7 +27,6 @@ std::string upTo(const std::string& text, int column) {
 
 AnalysisState limitsState() {
   AnalysisState s;
-  s.DataType = "D";
   s.ExposureName = "weld";
   s.SampleSize = 12;
   s.DegreesOfFreedom = 11;
@@ -100,12 +99,18 @@ TEST(OelvStep, EveryStepStaysInTheAdmittedRange) {
     std::string message;
     const double down = OelvStepDown(x, message);
     ASSERT_GE(down, 1E-10) << x;
-    if (x > 1E-10) ASSERT_LT(down, x) << x;
+    if (x > 1E-10) {
+      ASSERT_LT(down, x) << x;
+    }
     // The end-of-range message comes only with the smallest value.
-    if (!message.empty()) ASSERT_EQ(down, 1E-10) << x;
+    if (!message.empty()) {
+      ASSERT_EQ(down, 1E-10) << x;
+    }
     const double up = OelvStepUp(x, message);
     ASSERT_LE(up, 1E+10) << x;
-    if (x < 9999999000) ASSERT_GT(up, x) << x;
+    if (x < 9999999000) {
+      ASSERT_GT(up, x) << x;
+    }
   }
 }
 

@@ -32,7 +32,6 @@ std::string upTo(const std::string& text, int column) {
 
 AnalysisState series(double n, double gm, double gsd, double oelv) {
   AnalysisState s;
-  s.DataType = "D";
   s.ExposureName = "weld";
   s.SampleSize = n;
   s.DegreesOfFreedom = n - 1;

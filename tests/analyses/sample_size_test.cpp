@@ -34,7 +34,6 @@ const std::string kExplanation =
 
 AnalysisState series(double n, double ur, double u) {
   AnalysisState s;
-  s.DataType = "D";
   s.ExposureName = "weld";
   s.SampleSize = n;
   s.DegreesOfFreedom = n - 1;
