@@ -43,9 +43,10 @@ qdx::AnalysisState series(int n, bool censored) {
 
 void BM_PlotRecompute(benchmark::State& st) {
   qdx::AnalysisState s = series(static_cast<int>(st.range(0)), st.range(1) != 0);
-  qdx::PlotRegression(s, "Log(x)");  // first call
+  std::string code = "Log(x)";
+  qdx::PlotRegression(s, code);  // first call
   for (auto _ : st) {
-    qdx::PlotNumbers p = qdx::PlotRegression(s, "Log(x)");
+    qdx::PlotNumbers p = qdx::PlotRegression(s, code);
     benchmark::DoNotOptimize(p);
   }
 }

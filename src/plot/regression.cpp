@@ -79,8 +79,9 @@ Censoring CensoringOf(int first, int last, int n) {
   return {kStrCensDouble, kStrWithinRangePhrase};
 }
 
-PlotNumbers PlotRegression(AnalysisState& state, const std::string& transfCode) {
+PlotNumbers PlotRegression(AnalysisState& state, std::string& transfCode) {
   PlotNumbers out;
+  KeepTransformation(state, transfCode);
   out.transfCode = EffectiveTransfCode(transfCode);
   const std::string& code = out.transfCode;
   const std::string& cr = state.Cr;

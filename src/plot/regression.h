@@ -50,7 +50,9 @@ struct PlotNumbers {
 // fits the line, writes back (with DetectionOn and the logarithm: GM = exp(a),
 // GSD = exp(b), reduced degrees of freedom, GmU, SdU, RegressionEstimates; otherwise
 // GM/GSD from all results), sets RegressionNote, composes the texts and runs the
-// goodness-of-fit test. TransValues must hold the transformation `transfCode`.
-PlotNumbers PlotRegression(AnalysisState& state, const std::string& transfCode);
+// goodness-of-fit test. First it keeps TransValues and the code together
+// (KeepTransformation): values rewritten by the raw data table or the file reader are
+// transformed again, or the code returns to "Log(x)"; an empty code becomes "Log(x)".
+PlotNumbers PlotRegression(AnalysisState& state, std::string& transfCode);
 
 }  // namespace qdx

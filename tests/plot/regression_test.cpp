@@ -20,6 +20,13 @@ namespace {
 using testing::MakeSeries;
 using testing::Ranks;
 
+// A transformation code the plot screen would hold.
+std::string& Code(const std::string& code) {
+  static std::string held;
+  held = code;
+  return held;
+}
+
 // A series whose logarithms lie exactly on ln GM + ln GSD * z through the rankits.
 std::vector<double> onLine(int n, double gm, double gsd) {
   const std::vector<double> s = Rankits(n);
@@ -46,7 +53,7 @@ TEST(Regression, LogarithmsOnALineGiveItsGmAndGsd) {
   for (int n : {3, 7, 12, 20, 21, 57, 2000}) {
     AnalysisState s = MakeSeries(onLine(n, 2.5, 1.8));
     ChooseLoqLimit(s);  // a range in force, still the whole series
-    const PlotNumbers p = PlotRegression(s, "Log(x)");
+    const PlotNumbers p = PlotRegression(s, Code("Log(x)"));
     ASSERT_TRUE(p.fit.ok) << n;
     EXPECT_NEAR(s.GM, 2.5, 2.5 * 1e-12) << n;   // relative
     EXPECT_NEAR(s.GSD, 1.8, 1.8 * 1e-12) << n;  // relative
@@ -62,7 +69,7 @@ TEST(Regression, LogarithmsOnALineGiveItsGmAndGsd) {
       ControleOndergrens(c, loq);
       ControleBovengrens(c, urr);
       ASSERT_EQ(c.MsgText, "");
-      PlotRegression(c, "");
+      PlotRegression(c, Code(""));
       EXPECT_EQ(c.CountInRange, n - 3);
       EXPECT_NEAR(c.GM, 2.5, 2.5 * 1e-12) << n;
       EXPECT_NEAR(c.GSD, 1.8, 1.8 * 1e-12) << n;
@@ -76,7 +83,7 @@ TEST(Regression, DoublyCensoredSeriesOfTwenty) {
   double loq = 3.5, urr = 18.5;
   ControleOndergrens(s, loq);
   ControleBovengrens(s, urr);
-  const PlotNumbers p = PlotRegression(s, "Log(x)");
+  const PlotNumbers p = PlotRegression(s, Code("Log(x)"));
   EXPECT_EQ(s.FirstInRange, 4);
   EXPECT_EQ(s.LastInRange, 18);
   EXPECT_EQ(s.CountInRange, 15);
@@ -110,7 +117,7 @@ TEST(Regression, CensoringWords) {
     s.DetectionOn = true;
     s.Loq = r.first == 1 ? 0.95 : r.first - 0.5;
     s.UpperLimit = r.last == 20 ? 21 : r.last + 0.5;
-    const PlotNumbers p = PlotRegression(s, "Log(x)");
+    const PlotNumbers p = PlotRegression(s, Code("Log(x)"));
     EXPECT_EQ(s.RegressionNote, r.note);
     const std::string tail = "Toluene\r" + std::string(r.phrase);
     EXPECT_EQ(p.heading.substr(p.heading.size() - tail.size()), tail) << r.note;
@@ -154,7 +161,7 @@ TEST(Regression, OtherTransformationsKeepTheSampleEstimates) {
 TEST(Regression, WithoutARange) {
   AnalysisState s = MakeSeries({2.1, 3.3, 1.2, 6.5, 2.2, 4.0, 9.1, 1.9, 3.0, 2.6});
   s.UpperLimit = 5;  // limits stored while no range is in force are not applied
-  const PlotNumbers p = PlotRegression(s, "");
+  const PlotNumbers p = PlotRegression(s, Code(""));
   EXPECT_EQ(p.transfCode, "Log(x)");
   EXPECT_EQ(s.CountInRange, 10);
   EXPECT_FALSE(s.RegressionEstimates);
@@ -169,10 +176,28 @@ TEST(Regression, WithoutARange) {
   EXPECT_EQ(p.shapiroWilk.pw, sw.pw);
 }
 
+TEST(Regression, ValuesRewrittenAsLogarithmsAreTransformedAgain) {
+  AnalysisState s = MakeSeries({2, 3, 5, 9, 11, 14});
+  std::string code;
+  ASSERT_TRUE(ApplyTransformation(s, "Sqr(x)", code));
+  for (int i = 0; i <= 6; ++i) s.TransValues[i] = std::log(s.RawValues[i]);  // the raw data table
+  const PlotNumbers p = PlotRegression(s, code);
+  EXPECT_EQ(code, "Sqr(x)");
+  EXPECT_EQ(p.transfCode, "Sqr(x)");
+  EXPECT_DOUBLE_EQ(s.TransValues[4], 3.0);
+  const auto [a, b] = sumsFit(s, 1, 6);
+  EXPECT_NEAR(p.fit.intercept, a, 1e-12);
+  EXPECT_NEAR(p.fit.slope, b, 1e-12);
+  std::string empty;
+  PlotRegression(s, empty);
+  EXPECT_EQ(empty, "Log(x)");
+  EXPECT_DOUBLE_EQ(s.TransValues[4], std::log(9.0));
+}
+
 TEST(Regression, DegenerateSeriesDoNotBreakTheFit) {
   AnalysisState two = MakeSeries({1.5, 4});
   two.DetectionOn = true;
-  const PlotNumbers p = PlotRegression(two, "Log(x)");
+  const PlotNumbers p = PlotRegression(two, Code("Log(x)"));
   EXPECT_FALSE(p.fit.ok);
   EXPECT_FALSE(two.RegressionEstimates);
   EXPECT_TRUE(std::isfinite(p.RegrLineStart) && std::isfinite(p.RegrLineEnd));
@@ -186,7 +211,7 @@ TEST(Regression, DegenerateSeriesDoNotBreakTheFit) {
   t.DetectionOn = true;
   t.Loq = 2;
   t.UpperLimit = 9;
-  const PlotNumbers q = PlotRegression(t, "Log(x)");
+  const PlotNumbers q = PlotRegression(t, Code("Log(x)"));
   EXPECT_EQ(t.CountInRange, 21);
   EXPECT_EQ(q.shapiroWilk.fault, 6);
   EXPECT_EQ(q.goodnessOfFit, "Shapiro's test\rGoodness-of-fit\rprobability: \rnot possible");
@@ -219,7 +244,7 @@ TEST(GoodnessOfFit, CensoringWithFewerThanTwentyIsNotPossible) {
   s.DetectionOn = true;
   double loq = 1.5;
   ControleOndergrens(s, loq);
-  const PlotNumbers p = PlotRegression(s, "Log(x)");
+  const PlotNumbers p = PlotRegression(s, Code("Log(x)"));
   EXPECT_EQ(p.shapiroWilk.fault, 4);
   EXPECT_EQ(p.goodnessOfFit, "Shapiro's test\rGoodness-of-fit\rprobability: \rnot possible");
 }
