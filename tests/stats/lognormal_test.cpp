@@ -39,7 +39,9 @@ TEST(LognormalEstimators, ReproduceTheWorkedValues) {
   for (const auto& r : rows) {
     EXPECT_PRED2(shown, AmMaxLikelihood(r.gm, r.gsd), r.amMl) << r.df;
     EXPECT_PRED2(shown, AmUnbiased(r.df, r.gm, r.gsd), r.amU) << r.df;
-    if (r.df > 3) EXPECT_PRED2(shown, AmMinMse(r.df, r.gm, r.gsd), r.amMmse) << r.df;
+    if (r.df > 3) {
+      EXPECT_PRED2(shown, AmMinMse(r.df, r.gm, r.gsd), r.amMmse) << r.df;
+    }
     EXPECT_PRED2(shown, std::sqrt(VarianceUnbiased(r.df, r.gm, r.gsd)), r.sdU) << r.df;
     EXPECT_PRED2(shown, gmUnbiased(r.df, r.gm, r.gsd), r.gmU) << r.df;
   }
