@@ -109,16 +109,22 @@ double LandCdfWeighted(double nu, double s, double lambda, double x, LandWork* w
   const KernelParams k = makeParams(nu, a, b, c);
   double lo = q == 0 ? -1.0 : -10 * std::fabs(q);
   double hi = q == 0 ? 1.0 : 10 * std::fabs(q);
-  for (int i = 0; i < 400 && kernel(k, lo) > 1e-10; ++i) lo *= 10;
-  for (int i = 0; i < 400 && kernel(k, hi) > 1e-10; ++i) hi *= 10;
+  double kLo = kernel(k, lo), kHi = kernel(k, hi);
+  for (int i = 0; i < 400 && kLo > 1e-10; ++i) kLo = kernel(k, lo *= 10);
+  for (int i = 0; i < 400 && kHi > 1e-10; ++i) kHi = kernel(k, hi *= 10);
   const double scale = peakScale(k);
   // The range in three pieces split at the mode and at q: below, between, above.
   const double first = q < b ? q : b, second = q < b ? b : q;
   const double i1 = integrate(k, lo, first, scale, work);
   const double i2 = integrate(k, first, second, scale, work);
   const double i3 = integrate(k, second, hi, scale, work);
-  const double below = q < b ? i1 : i1 + i2;
-  const double p = below / (i1 + i2 + i3);
+  // Beyond the range K falls as |w|^-(nu + 1), so the tails hold K(R) |R| / nu.
+  // With few degrees of freedom that is not negligible: at nu = 2 it is of the
+  // order of 1E-8, which matters for the confidences near 100 % that the Land
+  // command's bisection visits.
+  const double tailLo = kLo * -lo / nu, tailHi = kHi * hi / nu;
+  const double below = tailLo + (q < b ? i1 : i1 + i2);
+  const double p = below / (tailLo + i1 + i2 + i3 + tailHi);
   return p < 0 ? 0.0 : (p > 1 ? 1.0 : p);
 }
 
