@@ -142,6 +142,10 @@ ShapiroWilkResult ShapiroWilk(const std::vector<double>& x, int n, int first, in
   // w1 = 1 - W, computed directly to keep its precision when W is near 1.
   const double ssassx = std::sqrt(ssa * ssx);
   const double w1 = (ssassx - sax) * (ssassx + sax) / (ssa * ssx);
+  if (!std::isfinite(w1)) {
+    r.fault = 6;  // a value in the window that is not a number
+    return r;
+  }
   r.w = 1 - w1;
   r.fault = 0;
 

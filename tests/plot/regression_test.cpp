@@ -216,6 +216,11 @@ TEST(Regression, DegenerateSeriesDoNotBreakTheFit) {
   EXPECT_EQ(q.shapiroWilk.fault, 6);
   EXPECT_EQ(q.goodnessOfFit, "Shapiro's test\rGoodness-of-fit\rprobability: \rnot possible");
   EXPECT_NEAR(t.GSD, 1, 1e-15);
+
+  AnalysisState none;  // no series at all
+  const PlotNumbers r = PlotRegression(none, Code("Log(x)"));
+  EXPECT_FALSE(r.fit.ok);
+  EXPECT_EQ(r.shapiroWilk.fault, 1);
 }
 
 TEST(GoodnessOfFit, LabelCutsWToThreeDecimals) {

@@ -130,6 +130,9 @@ TEST(ShapiroWilk, FaultsOfTheWindow) {
   const ShapiroWilkResult flat = ShapiroWilk(ties, 30, 1, 30);  // no spread
   EXPECT_EQ(flat.fault, 6);
   EXPECT_TRUE(std::isfinite(flat.w) && std::isfinite(flat.pw));
+  std::vector<double> gap = x30;
+  gap[10] = std::nan("");
+  EXPECT_EQ(ShapiroWilk(gap, 30, 1, 30).fault, 6);
 }
 
 TEST(ShapiroWilk, ThreeResultsHaveTheExactProbability) {
