@@ -154,7 +154,7 @@ void TwoSampCompForm::showCurrent() {
   else
     frame += " " + s.ExposureName + " " + Str(303) + " " + s.Unit;
   CurrentFrm.text = frame;
-  SampSizTxb.text = ShownNumberTrimmed(s, s.DegreesOfFreedom + 1);
+  SampSizTxb.text = ShownNumberTrimmed(s, s.SampleSize);
   DurationLbl.text = s.Duration.empty() ? std::string() : Str(364) + "  " + s.Duration;
   if (s.RegressionEstimates) {
     GMLbl.text = RegressionCaptionTests(s, false);
@@ -232,7 +232,7 @@ void TwoSampCompForm::StartCompare() {
   MessageFrm.text = Str(2890) + s.Cr + Str(2900) + Str(2885) + Str(2860) + s.Cr + Str(3000) +
                     Str(2885) + Str(2855);
   // Reference values not yet given take the current ones.
-  if (s.SampleSize2 == 0) s.SampleSize2 = s.DegreesOfFreedom + 1;
+  if (s.SampleSize2 == 0) s.SampleSize2 = s.SampleSize;
   if (s.DegreesOfFreedom2 == 0) s.DegreesOfFreedom2 = s.DegreesOfFreedom;
   if (s.GM2 == 0) s.GM2 = s.GM;
   if (s.GSD2 == 0) s.GSD2 = s.GSD;
