@@ -11,12 +11,6 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-double clampProbability(double q) {
-  if (!(q >= 0)) return 0;
-  if (q > 1) return 1;
-  return q;
-}
-
 // The remainder of Stirling's series, ln Gamma(z) - ((z - 1/2) ln z - z + ln(2 pi)/2),
 // for z >= 10 (relative error below 1e-14).
 double stirlingRemainder(double z) {
@@ -109,7 +103,7 @@ double ChiSquareUpperTail(double df, double x) {
       p += term;
     }
   }
-  return clampProbability(p);
+  return ClampProbability(p);
 }
 
 // P(F > f) exactly for every pair of degrees of freedom, as the regularised
@@ -121,7 +115,7 @@ double FUpperTail(double v1, double v2, double f) {
   if (f < 1e-31) return 1;
   if (f > 1e31) return 0;
   const double den = v2 + v1 * f;
-  return clampProbability(IncompleteBeta(v2 / 2, v1 / 2, v2 / den, v1 * f / den));
+  return ClampProbability(IncompleteBeta(v2 / 2, v1 / 2, v2 / den, v1 * f / den));
 }
 
 }  // namespace qdx

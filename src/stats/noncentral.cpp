@@ -11,12 +11,6 @@ namespace {
 
 constexpr double kTwoPi = 6.28318530717958;
 
-double clampProbability(double q) {
-  if (!(q >= 0)) return 0;
-  if (q > 1) return 1;
-  return q;
-}
-
 }  // namespace
 
 // P(T' <= t) by Owen's finite sums for integer f <= 200 (Owen 1968, pp. 464-465;
@@ -58,7 +52,7 @@ double NoncentralTLowerTail(double df, double p, double ur) {
   double result;
   if (odd) result = NormalUpperTail(h) + 2 * OwensT(h, a) + 2 * s;
   else result = NormalUpperTail(delta) + std::sqrt(kTwoPi) * s;
-  return clampProbability(result);
+  return ClampProbability(result);
 }
 
 // Owen's T(h, a) = (1/2pi) Int_0^a exp(-h^2 (1 + x^2)/2)/(1 + x^2) dx by Owen's

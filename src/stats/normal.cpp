@@ -12,12 +12,6 @@ namespace {
 // sqrt(2*pi) to the precision the program has always used.
 const double kSqrt2Pi = std::sqrt(6.28318530717958);
 
-double clampProbability(double q) {
-  if (!(q >= 0)) return 0;  // also a NaN
-  if (q > 1) return 1;
-  return q;
-}
-
 }  // namespace
 
 // Q(x): the integral of the density from 0 to |x| by its power series for
@@ -43,7 +37,7 @@ double NormalUpperTail(double x) {
   } else {
     q = x < 0 ? 1 : 0;
   }
-  return clampProbability(q);
+  return ClampProbability(q);
 }
 
 // AS 66 (Hill 1973): a three-level rational form for |x| <= 1.28 and a six-level
@@ -73,7 +67,7 @@ double NormalUpperTailCf(double x) {
     const double g4 = y * c[19] / g3 + c[18];
     q = 0.5 - x * g4;
   }
-  return clampProbability(q);
+  return ClampProbability(q);
 }
 
 // AS 111 (Beasley and Springer 1977) followed by one third-order Newton-type step

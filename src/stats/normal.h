@@ -11,4 +11,7 @@ double NormalUpperTailCf(double x);
 // correction step.
 double NormalUpperQuantile(double p);
 
+// A probability clamped to [0, 1]; a NaN becomes 0.
+inline double ClampProbability(double q) { return q >= 0 ? (q > 1 ? 1 : q) : 0; }
+
 }  // namespace qdx

@@ -15,12 +15,6 @@ constexpr double kPiTail = 3.14159265358979;          // pi of the finite sums
 constexpr double kPi = 3.141592653589793238462643383;  // pi where it sets an argument near a pole
 constexpr int kNewtonCap = 300;
 
-double clampProbability(double q) {
-  if (!(q >= 0)) return 0;
-  if (q > 1) return 1;
-  return q;
-}
-
 bool isOdd(double nu) { return std::fmod(std::nearbyint(nu), 2.0) != 0; }
 
 // The Newton step divisor and residual of the quantile iteration at t (the
@@ -107,7 +101,7 @@ double StudentTUpperTail(double df, double t) {
     }
     h = a * rc * s / 2;
   }
-  return clampProbability(0.5 - h);
+  return ClampProbability(0.5 - h);
 }
 
 // Cornish-Fisher expansion (Abramowitz and Stegun 26.7.5), never nearer to 0 than
