@@ -178,6 +178,19 @@ TEST(UCLForm, LimitsTooLargeToShowAndVanishingProbability) {
                                        [](std::string t) { return t.substr(t.find_first_not_of(' ')); }(DisplayNumber(s.UclAm, 6)) + ").");
   EXPECT_EQ(form.UclTxb.text, "");
 
+  // The same for Land's limit (N = 3, GSD = 1000, D = 99.75).
+  AnalysisState wide = series(3, 1, 1000, 1, 99.75);
+  ScriptedHost hostW;
+  UCLForm formW(wide, hostW);
+  formW.Activate();
+  formW.PressLand();
+  ASSERT_GE(wide.UclAm, 701);
+  ASSERT_EQ(hostW.messages.size(), 1u);
+  EXPECT_EQ(hostW.messages[0].title, "UCL");
+  EXPECT_EQ(formW.UclTxb.text, "");
+  EXPECT_EQ(formW.ProbTxb.text, DisplayNumber(wide.ResultPct, 6));
+  EXPECT_EQ(wide.MethodCode, "Ex");
+
   // An AM far below the OELV: the Student tail is exactly 0.
   AnalysisState low = series(2000, 0.0001, 1.001, 1e10, 95);
   ScriptedHost host2;
