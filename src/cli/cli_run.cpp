@@ -1,0 +1,707 @@
+#include "cli/cli_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "analyses/descript_form.h"
+#include "analyses/grenzen_form.h"
+#include "analyses/mean_common.h"
+#include "analyses/perc_ex_form.h"
+#include "analyses/sample_size.h"
+#include "analyses/two_samp_comp_form.h"
+#include "analyses/ucl_form.h"
+#include "cli/cli_host.h"
+#include "cli/plot_screen.h"
+#include "plot/transform.h"
+#include "state/number.h"
+#include "state/strings.h"
+#include "state/version.h"
+#include "ui/application.h"
+
+namespace qdx::cli {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// A composed text for JSON: its "\r" line breaks become "\n".
+std::string plainText(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// A shown value or caption without the blanks of its layout.
+std::string shownText(const std::string& text) { return TrimText(plainText(text)); }
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+const std::vector<std::string> kTestMethods = {"leidel", "wilks", "en689"};
+const std::vector<std::string> kMeanMethods = {"jahr", "land"};
+
+// The methods a report runs: those named, or every test and Jahr (Land where it is
+// available).
+struct MethodChoice {
+  std::vector<std::string> tests, mean;
+  bool explicitChoice = false;
+};
+
+MethodChoice methodsOf(const Options& o) {
+  MethodChoice c;
+  c.explicitChoice = !o.methods.empty();
+  for (const std::string& m : kTestMethods)
+    if (!c.explicitChoice || contains(o.methods, m)) c.tests.push_back(m);
+  for (const std::string& m : kMeanMethods)
+    if (contains(o.methods, m) || (!c.explicitChoice && m == "jahr")) c.mean.push_back(m);
+  return c;
+}
+
+// The state fields a script reads after the run, under their own names.
+json stateJson(const AnalysisState& s) {
+  return json{
+      {"ExposureName", s.ExposureName},
+      {"DataType", s.DataType},
+      {"Unit", s.Unit},
+      {"Oelv", s.Oelv},
+      {"CoverU", s.CoverU},
+      {"ConfidenceD", s.ConfidenceD},
+      {"ReferencePeriod", s.ReferencePeriod},
+      {"Duration", s.Duration},
+      {"SampleSize", s.SampleSize},
+      {"DegreesOfFreedom", s.DegreesOfFreedom},
+      {"DetectionOn", s.DetectionOn},
+      {"Loq", s.Loq},
+      {"UpperLimit", s.UpperLimit},
+      {"FirstInRange", s.FirstInRange},
+      {"LastInRange", s.LastInRange},
+      {"CountInRange", s.CountInRange},
+      {"GM", s.GM},
+      {"GSD", s.GSD},
+      {"GmU", s.GmU},
+      {"AmMl", s.AmMl},
+      {"AmU", s.AmU},
+      {"AmMmse", s.AmMmse},
+      {"SdU", s.SdU},
+      {"ArithMean", s.ArithMean},
+      {"ArithSd", s.ArithSd},
+      {"RegressionEstimates", s.RegressionEstimates},
+      {"RegressionNote", s.RegressionNote},
+      {"MethodCode", s.MethodCode},
+      {"ResultPct", s.ResultPct},
+      {"Utl", s.Utl},
+      {"UclAm", s.UclAm},
+      {"GM2", s.GM2},
+      {"GSD2", s.GSD2},
+      {"SampleSize2", s.SampleSize2},
+      {"TwoSampleKind", s.TwoSampleKind},
+      {"EqualVariances", s.EqualVariances},
+      {"LogFileName", s.LogFileName},
+  };
+}
+
+// A number the screen shows as a whole number, or null for a text such as "infinite".
+json shownWholeNumber(const std::string& text) {
+  const std::string t = TrimText(text);
+  if (t.empty() || !((t[0] >= '0' && t[0] <= '9') || t[0] == '.' || t[0] == '-')) return nullptr;
+  return ParseNumber(t);
+}
+
+class Session {
+ public:
+  Session(const Options& options, const std::string& coefficientFolder)
+      : o_(options), app_(host_) {
+    AnalysisState& s = app_.state;
+    // Screen captions are composed when the screens are built.
+    s.Cr = std::string("\r");
+    s.VersionText = MakeVersionText();
+    limits_ = std::make_unique<GrenzenForm>(s, host_);
+    descript_ = std::make_unique<DescriptForm>(s, host_);
+    plot_ = std::make_unique<PlotScreen>(s, host_);
+    tests_ = std::make_unique<PercExForm>(s, host_);
+    ucl_ = std::make_unique<UCLForm>(s, host_);
+    compare_ = std::make_unique<TwoSampCompForm>(s, host_);
+    Navigator& nav = app_.nav;
+    nav.Register(kTabLimits, limits_.get(), [this] { limits_->BasisStatus(); });
+    nav.Register(kTabDescript, descript_.get(), [this] { descript_->BasisDescStat(); });
+    nav.Register(kTabPlot, plot_.get(), [this] { plot_->PlotStatus(); });
+    nav.Register(kTabTests, tests_.get(), [this] { tests_->BasisStatus(); });
+    nav.Register(kTabMean, ucl_.get(), {});
+    nav.Register(kTabCompare, compare_.get(), {});
+    nav.RegisterCommand(kCmdJahr, [this] { ucl_->PressJahr(); });
+    nav.RegisterCommand(kCmdLand, [this] { ucl_->PressLand(); });
+    nav.RegisterCommand(kCmdLeidel, [this] { tests_->PressLeidel(); });
+    nav.RegisterCommand(kCmdWilks, [this] { tests_->PressWilks(); });
+    nav.RegisterCommand(kCmdEN689, [this] { tests_->PressEn689(); });
+    tests_->showMainWindow = [this] { app_.nav.Show(kTabStart); };
+    app_.Start(coefficientFolder);
+  }
+
+  RunResult run(const std::string& file) {
+    out_.json = json::object();
+    out_.json["input"] = json{{"command", commandName()}};
+    if (!file.empty()) out_.json["input"]["file"] = file;
+
+    if (load(file) && setLimits() && setRange()) runScreens();
+    if (!out_.ok) {
+      out_.lines.clear();
+      out_.json = json{{"input", out_.json["input"]}, {"error", out_.error}};
+      return out_;
+    }
+    if (o_.log) appendLog();
+    out_.json["state"] = stateJson(app_.state);
+    out_.json["screens"] = screens_;
+    out_.json["warnings"] = out_.notes;
+    return out_;
+  }
+
+ private:
+  AnalysisState& state() { return app_.state; }
+
+  std::string commandName() const {
+    switch (o_.command) {
+      case Command::Describe: return "describe";
+      case Command::Fit: return "fit";
+      case Command::Test: return "test";
+      case Command::Ucl: return "ucl";
+      case Command::Compare: return "compare";
+      case Command::Report: return "report";
+    }
+    return {};
+  }
+
+  // The messages shown since the last step, as notes of a run that goes on.
+  void keepNotes() {
+    for (const ShownMessage& m : host_.take()) {
+      std::string text = MessageText(m.title, m.text);
+      if (m.icon == MsgIcon::Warning || m.icon == MsgIcon::Critical) text = "warning: " + text;
+      if (out_.notes.empty() || out_.notes.back() != text) out_.notes.push_back(text);
+    }
+  }
+
+  // Ends the run: the message the program showed for the refusal, or `fallback`.
+  bool refuse(const std::string& fallback) {
+    std::vector<ShownMessage> shown = host_.take();
+    std::string error;
+    for (const ShownMessage& m : shown) {
+      if (!error.empty()) error += "\n";
+      error += MessageText(m.title, m.text);
+    }
+    out_.ok = false;
+    out_.error = error.empty() ? fallback : error;
+    return false;
+  }
+
+  // After a validator: its refusal or correction ends the run with its message.
+  bool accepted() {
+    if (state().EntryState == 0) {
+      keepNotes();
+      return true;
+    }
+    return refuse(MessageText(state().MsgTitle, state().MsgText));
+  }
+
+  // Opens the screen of `key` by its tab (activating it again when it is the current one).
+  bool show(const std::string& key) {
+    Navigator& nav = app_.nav;
+    if (nav.CurrentKey() == key) return nav.Show(key);
+    return nav.ClickTab(key) && nav.CurrentKey() == key;
+  }
+
+  bool load(const std::string& file) {
+    AnalysisState& s = state();
+    BasisForm& basis = app_.basis;
+    if (!file.empty()) {
+      basis.RawOptClick();
+      host_.openPaths.push_back(file);
+      basis.MenuOpenClick();
+      const bool loaded = app_.nav.CurrentKey() == kTabRaw && s.DataType == "R" &&
+                          s.SampleSize >= 2 && !s.DataIncomplete && s.DescStatOk;
+      if (!loaded) return refuse(Str(902));
+      keepNotes();
+      return true;
+    }
+    basis.DesOptClick();
+    const std::string name = o_.name.given ? o_.name.text : std::string("descriptive");
+    s.EntryState = 0;
+    basis.NameTxBLeave(name);
+    if (!accepted()) return false;
+    s.EntryState = 0;
+    basis.SampSizTxBLeave(o_.m.text);
+    if (!accepted()) return false;
+    s.EntryState = 0;
+    basis.GMTxBLeave(o_.gm.text);
+    if (!accepted()) return false;
+    s.EntryState = 0;
+    basis.GSDTxBLeave(o_.gsd.text);
+    if (!accepted()) return false;
+    if (!s.DescStatOk) return refuse(Str(245));
+    out_.json["input"]["name"] = s.ExposureName;
+    out_.json["input"]["gm"] = s.GM;
+    out_.json["input"]["gsd"] = s.GSD;
+    out_.json["input"]["m"] = s.SampleSize;
+    return true;
+  }
+
+  bool setLimits() {
+    // Visited on every run: it also gives the unit its default, as on the desktop.
+    if (!show(kTabLimits)) return refuse(Str(2170));
+    AnalysisState& s = state();
+    GrenzenForm& l = *limits_;
+    if (o_.oelv.given) {
+      if (TrimText(o_.oelv.text).empty()) return refuse(MessageText(Str(810), Str(825)));
+      l.QdxValTxB.text = o_.oelv.text;
+      s.EntryState = 0;
+      l.QdxValTxBLostFocus();
+      if (!accepted()) return false;
+    }
+    if (o_.u.given) {
+      l.AlphaTxb.text = o_.u.text;
+      s.EntryState = 0;
+      l.AlphaTxbLostFocus();
+      if (!accepted()) return false;
+    }
+    if (o_.d.given) {
+      l.DeltaTxb.text = o_.d.text;
+      s.EntryState = 0;
+      l.DeltaTxbLostFocus();
+      if (!accepted()) return false;
+    }
+    if (o_.unit.given) {
+      l.DimCbo.text = o_.unit.text;
+      l.DimCboLostFocus();
+    }
+    if (o_.refPeriod.given) {
+      l.RefPerCmb.text = o_.refPeriod.text;
+      l.RefPerCmbLostFocus();
+    }
+    if (o_.duration.given) {
+      l.DurationCmB.text = o_.duration.text;
+      l.DurationCmBLostFocus();
+    }
+    l.BasisStatus();
+    keepNotes();
+    return true;
+  }
+
+  // The transformation and the regression range, set on the probability plot.
+  bool setRange() {
+    if (!o_.loq.given && !o_.urr.given && o_.transform.empty()) return true;
+    if (!show(kTabPlot)) return refuse(Str(86) + ": " + Str(1742));
+    keepNotes();
+    if (!o_.transform.empty() && !plot_->Transformation(o_.transform))
+      return refuse(MessageText(state().MsgTitle, state().MsgText));
+    if (o_.loq.given) plot_->ProposeLoq(ParseNumber(o_.loq.text));
+    if (o_.urr.given) plot_->ProposeUrr(ParseNumber(o_.urr.text));
+    plot_->PlotStatus();
+    keepNotes();
+    return true;
+  }
+
+  void add(const LogBlock& block) {
+    out_.lines.insert(out_.lines.end(), block.lines.begin(), block.lines.end());
+    blocks_.push_back(block);
+  }
+
+  bool runScreens() {
+    const AnalysisState& s = state();
+    const bool raw = s.DataType == "R";
+    const MethodChoice methods = methodsOf(o_);
+    switch (o_.command) {
+      case Command::Describe: return descript();
+      case Command::Fit: return plot();
+      case Command::Test: return tests({o_.methods.front()}, true);
+      case Command::Ucl: return mean({o_.methods.front()}, true);
+      case Command::Compare: return compare();
+      case Command::Report: break;
+    }
+    if (raw && !rawData()) return false;
+    if (o_.oelv.given && !limitsBlock()) return false;
+    if (!descript()) return false;
+    if (raw && s.SampleSize > 2 && !plot()) return false;
+    if (o_.oelv.given && !methods.tests.empty() && !tests(methods.tests, methods.explicitChoice))
+      return false;
+    if (o_.oelv.given && !methods.mean.empty() && !mean(methods.mean, methods.explicitChoice))
+      return false;
+    if (o_.refGm.given && !compare()) return false;
+    return true;
+  }
+
+  bool rawData() {
+    if (!show(kTabRaw)) return refuse(Str(82));
+    add(app_.dataCtrl.LogLines());
+    keepNotes();
+    return true;
+  }
+
+  bool limitsBlock() {
+    if (!show(kTabLimits)) return refuse(Str(2170));
+    add(limits_->LogLines());
+    keepNotes();
+    return true;
+  }
+
+  bool descript() {
+    if (!show(kTabDescript)) return refuse(Str(84));
+    const AnalysisState& s = state();
+    const DescriptForm& f = *descript_;
+    add(f.LogLines());
+    json j{
+        {"SampleSize", s.SampleSize},
+        {"DegreesOfFreedom", s.DegreesOfFreedom},
+        {"GM", s.GM},
+        {"GSD", s.GSD},
+        {"GmU", s.GmU},
+        {"AmMl", s.AmMl},
+        {"AmU", s.AmU},
+        {"AmMmse", s.DegreesOfFreedom > 3 ? json(s.AmMmse) : json(nullptr)},
+        {"SdU", s.SdU},
+        {"ArithMean", s.ArithMean},
+        {"ArithSd", s.ArithSd},
+        {"RegressionEstimates", s.RegressionEstimates},
+        {"DetectionOn", s.DetectionOn},
+        {"frame", shownText(f.StatFrame.text)},
+    };
+    if (s.DetectionOn) {
+      const double n = s.SampleSize;
+      j["Loq"] = s.Loq;
+      j["UpperLimit"] = s.UpperLimit;
+      j["FirstInRange"] = s.FirstInRange;
+      j["LastInRange"] = s.LastInRange;
+      j["CountInRange"] = s.CountInRange;
+      j["belowLoq"] = s.FirstInRange - 1;
+      j["overUl"] = n - s.LastInRange;
+      j["fractionPct"] = n > 0 ? s.CountInRange / n * 100 : 0.0;
+      j["RegressionNote"] = s.RegressionNote;
+    }
+    screens_["descript"] = j;
+    keepNotes();
+    return true;
+  }
+
+  bool plot() {
+    if (!show(kTabPlot)) return refuse(Str(86) + ": " + Str(1742));
+    const AnalysisState& s = state();
+    const PlotNumbers& p = plot_->numbers;
+    add(plot_->LogLines());
+    screens_["plot"] = json{
+        {"transformation", p.transfCode},
+        {"intercept", p.fit.intercept},
+        {"slope", p.fit.slope},
+        {"fitOk", p.fit.ok},
+        {"RegrLineStart", p.RegrLineStart},
+        {"RegrLineEnd", p.RegrLineEnd},
+        {"W", p.shapiroWilk.w},
+        {"pw", p.shapiroWilk.pw},
+        {"fault", p.shapiroWilk.fault},
+        {"SampleSize", s.SampleSize},
+        {"DetectionOn", s.DetectionOn},
+        {"Loq", s.Loq},
+        {"UpperLimit", s.UpperLimit},
+        {"FirstInRange", s.FirstInRange},
+        {"LastInRange", s.LastInRange},
+        {"CountInRange", s.CountInRange},
+        {"DegreesOfFreedom", s.DegreesOfFreedom},
+        {"GM", s.GM},
+        {"GSD", s.GSD},
+        {"RegressionEstimates", s.RegressionEstimates},
+        {"RegressionNote", s.RegressionNote},
+        {"heading", plainText(p.heading)},
+        {"estimates", plainText(p.estimates)},
+        {"range", plainText(p.range)},
+        {"goodnessOfFit", plainText(p.goodnessOfFit)},
+    };
+    keepNotes();
+    return true;
+  }
+
+  // The statistical tests screen, one method after the other. A method that the
+  // screen refuses (EN 689 with U <= 50) ends the run when it was asked for by
+  // name; in a report of every method it is left out with its warning.
+  bool tests(const std::vector<std::string>& methods, bool named) {
+    json screen = json::object();
+    for (const std::string& m : methods) {
+      const char* menu = m == "leidel" ? "MenuLeid" : m == "wilks" ? "MenuWilks" : "MenuTugg";
+      if (!app_.nav.MethodMenu(menu)) return refuse(Str(2170) + "\n" + Str(2175));
+      AnalysisState& s = state();
+      PercExForm& f = *tests_;
+      if (m == "en689" && !(s.CoverU > 50)) {
+        if (named) return refuse(Str(2714));
+        keepNotes();
+        continue;
+      }
+      // The optimisation leaves its own last probability in ResultPct.
+      const double resultPct = s.ResultPct;
+      const bool optimize = o_.optimize && m == "wilks";
+      if (optimize) {
+        f.SampSizeCkb.check = CheckState::Checked;
+        f.SampSizeCkbClick();
+      }
+      add(f.LogLines());
+      screen["Ur"] = f.Ur();
+      json j{
+          {"MethodCode", s.MethodCode},
+          {"ResultPct", resultPct},
+          {"Utl", s.Utl},
+          {"frame", shownText(f.UTLFrm.text)},
+          {"comment", shownText(f.CommentLbl.text)},
+      };
+      json rows = json::array();
+      for (int i = 0; i < 3; ++i) {
+        if (!f.PercExTxB[i].visible) continue;
+        rows.push_back({{"caption", shownText(f.PercExLbl[i].text)},
+                        {"text", shownText(f.PercExTxB[i].text)},
+                        {"unit", shownText(f.PercExUnitLbl[i].text)}});
+      }
+      j["rows"] = rows;
+      if (f.ComplianceLbl.visible && !f.ComplianceLbl.text.empty()) {
+        j["decision"] = shownText(f.ComplianceLbl.text);
+        j["compliance"] = f.ComplianceLbl.foreColour == kDarkGreen;
+      } else {
+        j["decision"] = nullptr;
+        j["compliance"] = nullptr;
+      }
+      if (m == "en689") {
+        const En689CoverageResult c =
+            En689CoverageSearch(s.DegreesOfFreedom, s.CoverU, s.ConfidenceD, f.Ur());
+        j["coverage"] = c.kind == En689CoverageResult::Kind::Hundred     ? 100.0
+                        : c.kind == En689CoverageResult::Kind::Underflow ? 0.0
+                                                                         : c.u;
+      }
+      if (optimize) {
+        // The optimisation leaves the state as it found it; run again, it gives
+        // the sample size the frame shows.
+        const SampleSizeResult r = OptimizeSampleSize(s);
+        j["sampleSize"] = json{
+            {"Mopt", r.mopt > 0 ? json(r.mopt) : json(nullptr)},
+            {"dfShown", shownWholeNumber(f.DegrMinTxb.text)},
+            {"comment", shownText(f.ComMinLbl.text)},
+            {"rows", json::array({
+                         {{"caption", shownText(f.DegrMinLbl.text)}, {"text", shownText(f.DegrMinTxb.text)}},
+                         {{"caption", shownText(f.PercExLbl[3].text)}, {"text", shownText(f.PercExTxB[3].text)}},
+                         {{"caption", shownText(f.SampMinLbl.text)}, {"text", shownText(f.SampMinTxB.text)}},
+                     })},
+            {"ResultPct", s.ResultPct},
+        };
+      }
+      screen[m] = j;
+      keepNotes();
+    }
+    if (!screen.empty()) screens_["extrapolation"] = screen;
+    return true;
+  }
+
+  // The mean UCL screen: Jahr, then Land. Land outside its ranges is refused
+  // (the screen clears the method) and ends the run.
+  bool mean(const std::vector<std::string>& methods, bool named) {
+    json screen = json::object();
+    for (const std::string& m : methods) {
+      const bool land = m == "land";
+      if (land && !named && !ucl_->LandAvailable()) continue;
+      if (!app_.nav.MethodMenu(land ? "MenuLand" : "MenuJahr"))
+        return refuse(Str(2170) + "\n" + Str(2175));
+      AnalysisState& s = state();
+      UCLForm& f = *ucl_;
+      if (s.MethodCode.empty()) return refuse(Str(5220));
+      add(f.LogLines());
+      const bool shown = s.UclAm < 701 && std::isfinite(s.UclAm);
+      json j{
+          {"MethodCode", s.MethodCode},
+          {"UclAm", s.UclAm},
+          {"ucl", shown ? json(std::exp(s.UclAm)) : json(nullptr)},
+          {"probability", s.ResultPct},
+          {"ResultPct", s.ResultPct},
+          {"method", shownText(f.MethodLbl.text)},
+          {"uclText", shownText(f.UclTxb.text)},
+          {"probabilityText", shownText(f.ProbTxb.text)},
+      };
+      if (!land) j["TFactor"] = f.TFactor;
+      screen["GmU"] = s.GmU;
+      screen["AmU"] = s.AmU;
+      screen["DegreesOfFreedom"] = s.DegreesOfFreedom;
+      screen["LandAvailable"] = f.LandAvailable();
+      screen[m] = j;
+      keepNotes();
+    }
+    if (!screen.empty()) screens_["mean"] = screen;
+    return true;
+  }
+
+  bool compare() {
+    AnalysisState& s = state();
+    // "Are reference data available ?" Yes; then the equal-dispersion question.
+    host_.answers.clear();
+    host_.answers.push_back(MsgAnswer::Yes);
+    host_.answers.push_back(o_.equal == "yes" ? MsgAnswer::Yes
+                            : o_.equal == "no" ? MsgAnswer::No
+                                               : MsgAnswer::Cancel);
+    if (!show(kTabCompare)) return refuse(Str(2850));
+    TwoSampCompForm& f = *compare_;
+    if (s.TwoSampleKind.empty()) return refuse(Str(2820));
+    if (o_.refM.given) {
+      f.SampOptClick();
+      s.EntryState = 0;
+      f.SampSizTxB2LostFocus(o_.refM.text);
+      if (!accepted()) return false;
+    } else {
+      f.PopOptClick();
+    }
+    s.EntryState = 0;
+    f.GMTxB2LostFocus(o_.refGm.text);
+    if (!accepted()) return false;
+    s.EntryState = 0;
+    f.GSDTxB2LostFocus(o_.refGsd.text);
+    if (!accepted()) return false;
+    f.CalcCmbClick();
+    add(f.LogLines());
+    const bool sample = s.TwoSampleKind == "S";
+    const TwoSampleResult& r = f.result;
+    json j{
+        {"TwoSampleKind", s.TwoSampleKind},
+        {"GM2", s.GM2},
+        {"GSD2", s.GSD2},
+        {"GSDInf", r.dispersionPct},
+        {"GMInf", r.locationPct},
+        {"t", r.t},
+        {"nu", r.nu},
+    };
+    if (sample) {
+      j["SampleSize2"] = s.SampleSize2;
+      j["EqualVariances"] = s.EqualVariances;
+      j["GMcomb"] = r.gmComb;
+      j["GSDcomb"] = r.gsdComb;
+    }
+    screens_["Compare"] = j;
+    keepNotes();
+    return true;
+  }
+
+  // --log: the blocks of the run, appended as each screen's log command appends
+  // its own, only after the whole run succeeded.
+  void appendLog() {
+    for (const LogBlock& block : blocks_) {
+      if (!AppendLogBlock(state(), host_, block)) {
+        out_.logFailed = true;
+        for (const ShownMessage& m : host_.take()) out_.notes.push_back("error: " + MessageText(m.title, m.text));
+        return;
+      }
+      keepNotes();
+    }
+  }
+
+  const Options& o_;
+  CliHost host_;
+  Application app_;
+  std::unique_ptr<GrenzenForm> limits_;
+  std::unique_ptr<DescriptForm> descript_;
+  std::unique_ptr<PlotScreen> plot_;
+  std::unique_ptr<PercExForm> tests_;
+  std::unique_ptr<UCLForm> ucl_;
+  std::unique_ptr<TwoSampCompForm> compare_;
+  RunResult out_;
+  json screens_ = json::object();
+  std::vector<LogBlock> blocks_;
+};
+
+}  // namespace
+
+const std::vector<std::string>& TransformationCodes() {
+  static const std::vector<std::string> codes = {kTransfDubLog, kTransfLog,  kTransfSqrt,
+                                                 kTransfUntransf, kTransfSqrd, kTransfExp,
+                                                 kTransfRecip};
+  return codes;
+}
+
+std::string MessageText(const std::string& title, const std::string& text) {
+  // Blanks and line breaks around a text are layout, not message.
+  auto trimmed = [](const std::string& t) {
+    const std::size_t b = t.find_first_not_of(" \n");
+    if (b == std::string::npos) return std::string();
+    return t.substr(b, t.find_last_not_of(" \n") - b + 1);
+  };
+  const std::string t = trimmed(plainText(title));
+  const std::string body = trimmed(plainText(text));
+  if (t.empty() || t == body) return body;
+  if (body.empty()) return t;
+  return t + ": " + body;
+}
+
+std::string CheckOptions(const Options& o) {
+  const bool typed = o.gm.given || o.gsd.given || o.m.given;
+  if (typed && !o.files.empty()) return "give either raw data files or --gm, --gsd and --m, not both";
+  if (!typed && o.files.empty()) return "no input: give a raw data file (*.qdx) or --gm, --gsd and --m";
+  if (typed && !(o.gm.given && o.gsd.given && o.m.given))
+    return "a lognormal distribution needs all of --gm, --gsd and --m";
+  if (o.name.given && !typed) return "--name names a typed distribution; a raw data file is named by its path";
+  if ((o.loq.given || o.urr.given) && o.files.empty())
+    return "--loq and --urr set the regression range of a raw data file";
+  if (!o.transform.empty() && o.files.empty()) return "--transform applies to the probability plot of a raw data file";
+  if (!o.transform.empty() && !contains(TransformationCodes(), o.transform))
+    return "--transform: not a transformation of the probability plot: " + o.transform;
+  for (const Typed* t : {&o.loq, &o.urr}) {
+    if (t->given && !(ParseNumber(t->text) > 0))
+      return std::string(t == &o.loq ? "--loq" : "--urr") + ": not a positive number: " + t->text;
+  }
+  // The limits screen's own message when the tests lack their limit value.
+  const std::string noOelv = Str(2170) + "\n" + Str(2175) + " (--oelv)";
+  switch (o.command) {
+    case Command::Fit:
+      if (o.files.empty()) return "fit draws the probability plot of a raw data file";
+      break;
+    case Command::Test:
+      if (!o.oelv.given) return noOelv;
+      if (o.methods.size() != 1 || !contains(kTestMethods, o.methods.front()))
+        return "test needs one --method: leidel, wilks or en689";
+      break;
+    case Command::Ucl:
+      if (!o.oelv.given) return noOelv;
+      if (o.methods.size() != 1 || !contains(kMeanMethods, o.methods.front()))
+        return "ucl needs one --method: jahr or land";
+      break;
+    case Command::Compare:
+      if (!o.refGm.given || !o.refGsd.given) return "compare needs the reference --ref-gm and --ref-gsd";
+      break;
+    case Command::Describe:
+    case Command::Report:
+      break;
+  }
+  for (const std::string& m : o.methods) {
+    if (!contains(kTestMethods, m) && !contains(kMeanMethods, m))
+      return "--method: not a method: " + m;
+  }
+  if (o.optimize) {
+    const bool wilks = o.command == Command::Test ? o.methods.front() == "wilks"
+                       : o.command == Command::Report
+                           ? (o.methods.empty() || contains(o.methods, "wilks"))
+                           : false;
+    if (!wilks) return "--optimize belongs to the Wilks method (--method wilks)";
+  }
+  const bool reference = o.refGm.given || o.refGsd.given || o.refM.given;
+  if (reference && o.command != Command::Compare && o.command != Command::Report)
+    return "--ref-gm, --ref-gsd and --ref-m belong to compare and report";
+  if (reference && !(o.refGm.given && o.refGsd.given))
+    return "the reference data need both --ref-gm and --ref-gsd";
+  if (o.equal != "auto" && !o.refM.given)
+    return "--equal answers the question of a reference sample (--ref-m)";
+  if (o.equal != "auto" && o.equal != "yes" && o.equal != "no")
+    return "--equal: yes, no or auto";
+  if (o.command == Command::Report && o.oelv.given == false && !o.methods.empty())
+    return noOelv;
+  return {};
+}
+
+RunResult RunInput(const Options& options, const std::string& file,
+                   const std::string& coefficientFolder) {
+  Session session(options, coefficientFolder);
+  return session.run(file);
+}
+
+}  // namespace qdx::cli

@@ -1,0 +1,66 @@
+#pragma once
+// One run of the command line for one input: the same screen classes as the
+// desktop program, driven through a scripted Host. The input is opened as
+// "&Open *.QDX File" opens it (or typed on the main window's descriptive
+// statistics path), the limits are typed on the limits screen, a regression
+// range is set on the probability plot, and the screens the command names are
+// activated and their commands pressed. What they show comes back as the lines
+// of their log blocks and as JSON values.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace qdx::cli {
+
+enum class Command { Describe, Fit, Test, Ucl, Compare, Report };
+
+// A typed value of an option: the text as given, and whether it was given at all.
+struct Typed {
+  std::string text;
+  bool given = false;
+};
+
+struct Options {
+  Command command = Command::Report;
+  std::vector<std::string> files;        // raw data files; empty for GM/GSD/M
+  Typed gm, gsd, m, name;                // a lognormal distribution by its statistics
+  Typed oelv, u, d, unit, refPeriod, duration;
+  Typed loq, urr;                        // a regression range (probability plot)
+  std::string transform;                 // the plot's transformation code, "" = "Log(x)"
+  std::vector<std::string> methods;      // leidel, wilks, en689, jahr, land
+  bool optimize = false;                 // the sample size optimisation (Wilks)
+  Typed refGm, refGsd, refM;             // reference data of the comparison
+  std::string equal = "auto";            // yes, no or auto: the equal-dispersion question
+  bool json = false;
+  bool log = false;
+};
+
+// The transformation codes of the plot's menu.
+const std::vector<std::string>& TransformationCodes();
+
+// Judges the options as a whole before any input is read: the text of the
+// refusal, or "" when they fit together.
+std::string CheckOptions(const Options& options);
+
+struct RunResult {
+  bool ok = true;                      // false: the input was refused (error holds why)
+  bool logFailed = false;              // --log: a block could not be appended
+  std::string error;                   // the program's message of the refusal
+  std::vector<std::string> notes;      // messages shown during the run (warnings, log notes)
+  std::vector<std::string> lines;      // the screens' blocks, line by line
+  nlohmann::ordered_json json;               // {"input", "state", "screens", "warnings"} or {"input", "error"}
+};
+
+// Runs the command on one input: `file` names a raw data file; "" runs the
+// typed GM, GSD and M of the options. The coefficient files are read from
+// `coefficientFolder` ("" for the working folder), as the desktop program does.
+RunResult RunInput(const Options& options, const std::string& file,
+                   const std::string& coefficientFolder = "");
+
+// A message of the program as one text for standard error: its title (when it
+// says more than the text), a colon and the text, line breaks kept.
+std::string MessageText(const std::string& title, const std::string& text);
+
+}  // namespace qdx::cli
