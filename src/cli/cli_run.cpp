@@ -61,7 +61,7 @@ MethodChoice methodsOf(const Options& o) {
   for (const std::string& m : kTestMethods)
     if (!c.explicitChoice || contains(o.methods, m)) c.tests.push_back(m);
   for (const std::string& m : kMeanMethods)
-    if (contains(o.methods, m) || (!c.explicitChoice && m == "jahr")) c.mean.push_back(m);
+    if (!c.explicitChoice || contains(o.methods, m)) c.mean.push_back(m);
   return c;
 }
 
