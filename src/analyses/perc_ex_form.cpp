@@ -409,6 +409,12 @@ void PercExForm::PressEn689() {
   }
 }
 
+void PercExForm::OpenReportMenu() {
+  const bool named = !state_.ExposureName.empty();
+  MenuPrint.enabled = MenuLog.enabled = named;
+  MenuLog.text = LogMenuCaption(state_);
+}
+
 void PercExForm::MenuFreqDistClick() {
   MenuFreqDist.text = MenuFreqDist.text == Str(5000) ? Str(5001) : Str(5000);
 }

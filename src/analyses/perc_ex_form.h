@@ -57,6 +57,8 @@ class PercExForm : public Screen {
   // SampSizeCkb was checked or unchecked (its check state is the new state).
   void SampSizeCkbClick();
 
+  // Opening the "Report" menu: print and log only for a named series.
+  void OpenReportMenu();
   // Menus "log", "report" and "frequency distribution".
   void MenuLogClick();
   std::vector<std::string> ReportLines() const;

@@ -268,6 +268,22 @@ TEST(PercExForm, LogBlockLineByLine) {
   EXPECT_EQ(leidel.lines[21], "Statistical test: Maximum likelihood test of Leidel (1977)/IHStat");
 }
 
+TEST(PercExForm, ReportMenuNeedsANamedSeries) {
+  AnalysisState s = series(8, 0.5, 2, 4);
+  ScriptedHost host;
+  PercExForm form(s, host);
+  form.Activate();
+  form.PressLeidel();
+  form.OpenReportMenu();
+  EXPECT_TRUE(form.MenuLog.enabled);
+  EXPECT_TRUE(form.MenuPrint.enabled);
+  EXPECT_EQ(form.MenuLog.text, "To file weld.LOG");
+  s.ExposureName.clear();
+  form.OpenReportMenu();
+  EXPECT_FALSE(form.MenuLog.enabled);
+  EXPECT_FALSE(form.MenuPrint.enabled);
+}
+
 TEST(PercExForm, FrequencyDistributionCommandToggles) {
   AnalysisState s = series(8, 0.5, 2, 4);
   ScriptedHost host;
