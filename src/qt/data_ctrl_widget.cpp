@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "state/strings.h"
+
 namespace qdx {
 
 DataCtrlWidget::DataCtrlWidget(DataCtrlForm& form, QWidget* parent)
@@ -30,6 +32,7 @@ DataCtrlWidget::DataCtrlWidget(DataCtrlForm& form, QWidget* parent)
   model = new RawDataModel(source_, this);
   DataGrid->setModel(model);
   DataGrid->verticalHeader()->setVisible(false);
+  DataGrid->verticalHeader()->setDefaultSectionSize(DataGrid->fontMetrics().height() + 8);
   DataGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   DataGrid->horizontalHeader()->setStretchLastSection(true);
   DataGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -99,8 +102,9 @@ DataCtrlWidget::DataCtrlWidget(DataCtrlForm& form, QWidget* parent)
   setTabOrder(DetecLTxb, DetecUTxb);
 
   reportMenu_ = new QMenu(this);
-  reportMenu_->setTitle(QStringLiteral("&Report"));
-  MenuSave = reportMenu_->addAction(QString());
+  reportMenu_->setTitle(QString::fromStdString(Str(74)));
+  // "Save as *.QDX file" joins the File menu while this screen is shown.
+  MenuSave = new QAction(this);
   MenuSave->setShortcut(QKeySequence::Save);
   MenuLog = reportMenu_->addAction(QString());
   reportMenu_->addSeparator();

@@ -34,6 +34,7 @@ class DataCtrlWidget : public ScreenWidget {
  public:
   explicit DataCtrlWidget(DataCtrlForm& form, QWidget* parent = nullptr);
   QList<QMenu*> menus() const override { return {reportMenu_}; }
+  QList<QAction*> fileActions() const override { return {MenuSave}; }
 
   // The selected cells as text: rows on lines, cells separated by tabs.
   QString selectionText() const;

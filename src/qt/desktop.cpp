@@ -154,6 +154,7 @@ void Desktop::buildMenus() {
   MenuNewQdxFil = MenuFile->addAction(QString());
   menuopen = MenuFile->addAction(QString());
   menuopen->setShortcut(QKeySequence::Open);
+  fileSeparator_ = MenuFile->addSeparator();
   MenuClose = MenuFile->addAction(QString());
   MenuFile->addSeparator();
   MenuExit = MenuFile->addAction(QString());
@@ -241,6 +242,16 @@ void Desktop::renderMenus() {
   // Pictures, printing, options and help come with their own commands.
   for (QAction* a : {MenuPrinterPrint, MenuColor, MenuLanguage, MnuFont, MenuContents, MenuIndex, MenuSearch, MenuAbout})
     a->setEnabled(false);
+
+  // The visible screen's own File commands stand between Open and Close.
+  for (QAction* a : MenuFile->actions())
+    if (a->property("screenFileAction").toBool()) MenuFile->removeAction(a);
+  if (ScreenWidget* w = currentWidget())
+    for (QAction* a : w->fileActions()) {
+      a->setProperty("screenFileAction", true);
+      MenuFile->insertAction(fileSeparator_, a);
+    }
+  fileSeparator_->setVisible(currentWidget() && !currentWidget()->fileActions().isEmpty());
 
   QList<QMenu*> bar{MenuFile, menuTools};
   if (ScreenWidget* w = currentWidget()) bar += w->menus();

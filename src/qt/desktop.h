@@ -82,6 +82,7 @@ class Desktop : public QObject {
   void register_(const std::string& key, Screen& screen, ScreenWidget* widget, std::function<void()> status);
 
   std::unique_ptr<QtHost> ownHost_;
+  QAction* fileSeparator_ = nullptr;
   std::map<std::string, ScreenWidget*> widgets_;
   std::map<std::string, QWidget*> pages_;
 };

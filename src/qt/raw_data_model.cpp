@@ -18,7 +18,9 @@ int RawDataModel::appendRow() const { return source_.canAppend() ? source_.resul
 QVariant RawDataModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_) return {};
   if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(index.column() == 1 ? Qt::AlignCenter : (Qt::AlignRight | Qt::AlignVCenter));
+    return QVariant::fromValue(index.column() == 1   ? Qt::Alignment(Qt::AlignCenter)
+                               : index.column() == 3 ? (Qt::AlignLeft | Qt::AlignVCenter)
+                                                     : (Qt::AlignRight | Qt::AlignVCenter));
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   if (index.row() >= source_.resultCount()) return QString();
   QString text = qtText(source_.cellText(index.row(), index.column()));

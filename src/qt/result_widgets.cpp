@@ -31,8 +31,11 @@ QLineEdit* out(QWidget* parent, const char* name, int chars = 12) {
 }
 
 void renderOut(QLineEdit* e, const Control& c) {
+  const bool changed = e->text() != qtText(c.text);
   qdx::render(e, c);
   e->setReadOnly(true);
+  // A long value (a file path) shows its beginning.
+  if (changed) e->setCursorPosition(0);
 }
 
 QLabel* lbl(QWidget* parent, const char* name) {

@@ -35,6 +35,8 @@ class ScreenWidget : public QWidget {
   void render();
   // The screen's own menus, shown in the menu bar beside the shared ones.
   virtual QList<QMenu*> menus() const { return {}; }
+  // The screen's own commands of the File menu.
+  virtual QList<QAction*> fileActions() const { return {}; }
 
   // One guard for the whole desktop: set while an event is forwarded or a render
   // runs, so that nothing a screen does to the widgets comes back as an event.

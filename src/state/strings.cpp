@@ -16,6 +16,7 @@ const std::unordered_map<int, std::string>& table() {
 #include "state/strings_analyses.inc"
 #include "state/strings_mean.inc"
 #include "state/strings_shell.inc"
+#include "state/strings_qt.inc"
   };
   return t;
 }
