@@ -270,7 +270,8 @@ void DataCtrlForm::deriveEstimates() {
   const int n = resultCount();
   if (state_.DetectionOn) {
     // The regression estimates of the censored series, with their degrees of freedom.
-    PlotRegression(state_, "Log(x)");
+    std::string logarithm = "Log(x)";
+    PlotRegression(state_, logarithm);
     return;
   }
   state_.DegreesOfFreedom = n - 1;

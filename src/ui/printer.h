@@ -1,0 +1,51 @@
+#pragma once
+// The printer as the screens see it: an image of the visible screen, the raw
+// data table over as many pages as it needs, and text reports in a fixed-pitch
+// font. The desktop program prints through the platform's print dialog (which
+// always offers printing to a PDF file); tests use a recording printer.
+
+#include <string>
+#include <vector>
+
+namespace qdx {
+
+// How a print request ended. A print dialog closed without printing is not a
+// failure: nothing is printed and no message is due.
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
+// The raw data table as printed: its caption (the series name) above every
+// page, the column captions under it, then the rows in order. Every row has one
+// text per column.
+struct GridPrintJob {
+  std::string caption;
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;
+  // Per column: true when its texts stand against the right edge (numbers).
+  std::vector<bool> alignRight;
+};
+
+// A text report: one entry per printed line, in order. The lines come padded
+// with blanks to their print columns; a tab character moves on to the next
+// tab stop (every kReportTabWidth columns). All lines use one fixed-pitch font
+// so that the columns stand under each other.
+struct TextPrintJob {
+  std::string title;  // the document name the print queue shows
+  std::vector<std::string> lines;
+};
+inline constexpr int kReportTabWidth = 8;
+
+// A line with its tabs replaced by blanks up to the next tab stop.
+std::string ExpandTabs(const std::string& line, int tabWidth = kReportTabWidth);
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // "Form to printer": a picture of the screen that is visible now.
+  virtual PrintOutcome PrintForm() = 0;
+  // "Displayed grid to printer": every row of the raw data table.
+  virtual PrintOutcome PrintGrid(const GridPrintJob& job) = 0;
+  // "Report to printer": the lines of a result screen's report.
+  virtual PrintOutcome PrintText(const TextPrintJob& job) = 0;
+};
+
+}  // namespace qdx
