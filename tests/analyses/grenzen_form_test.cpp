@@ -291,6 +291,12 @@ TEST(GrenzenForm, LogBlockLineByLine) {
   const LogBlock block = form.LogLines();
   ASSERT_EQ(block.lines.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(block.lines[i], expected[i]) << i;
+
+  // Without a name nothing is written and the user is told why.
+  s.ExposureName.clear();
+  form.MenuLogClick();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].title, "Print to Log file error");
 }
 
 }  // namespace
