@@ -379,6 +379,10 @@ TwoSampCompWidget::TwoSampCompWidget(TwoSampCompForm& form, QWidget* parent)
   cols->addLayout(right, 1);
   outer->addLayout(cols);
 
+  // The caption of the current data names the series and its unit: it wraps
+  // above the frame instead of widening it.
+  CurrentFrmLbl = lbl(this, "CurrentFrmLbl");
+  left->addWidget(CurrentFrmLbl);
   CurrentFrm = new QGroupBox(this);
   CurrentFrm->setObjectName("CurrentFrm");
   auto* cg = gridIn(CurrentFrm);
@@ -502,7 +506,10 @@ QList<QMenu*> TwoSampCompWidget::menus() const { return {MenuPrint}; }
 
 void TwoSampCompWidget::renderControls() {
   qdx::render(IntroLbl, f_.IntroLbl);
-  qdx::render(CurrentFrm, f_.CurrentFrm);
+  qdx::render(CurrentFrmLbl, f_.CurrentFrm, false);
+  Control frame = f_.CurrentFrm;
+  frame.text.clear();
+  qdx::render(CurrentFrm, frame);
   qdx::render(SampSizLbl, f_.SampSizLbl);
   renderOut(SampSizTxb, f_.SampSizTxb);
   qdx::render(DurationLbl, f_.DurationLbl, false);

@@ -79,7 +79,7 @@ class TwoSampCompWidget : public ScreenWidget {
 
   QLabel* IntroLbl;
   QGroupBox *CurrentFrm, *ChoiceFrm, *MessageFrm, *DescrSecond, *GSDEqualFrm, *DescrInfFrm, *PooledFrm;
-  QLabel *SampSizLbl, *DurationLbl, *GMLbl, *GMUnitLbl, *GSDLbl;
+  QLabel *CurrentFrmLbl, *SampSizLbl, *DurationLbl, *GMLbl, *GMUnitLbl, *GSDLbl;
   QLineEdit *SampSizTxb, *GMTxb, *GSDTxb;
   QRadioButton *SampOpt, *PopOpt, *EqualOpt, *DifferOpt;
   QLabel *SampSizLbl2, *GMLbl2, *GMUnitLbl2, *GSDLbl2;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include "qt/basis_widget.h"
@@ -125,7 +126,10 @@ class TstScreens : public QObject {
     QCoreApplication::processEvents();
     if (!qEnvironmentVariableIsEmpty("QDX_SCREEN_DIR"))
       d.window.grab().save(qEnvironmentVariable("QDX_SCREEN_DIR") + "/" + step + ".png");
-    const QStringList bad = clipped(page) + clipped(d.window.tabBar());
+    QStringList bad = clipped(page) + clipped(d.window.tabBar());
+    // The screen fits the window's width: nothing hides behind a horizontal scroll bar.
+    if (auto* area = qobject_cast<QScrollArea*>(page); area && area->horizontalScrollBar()->maximum() > 0)
+      bad << QString("screen wider than the window by %1 pixels").arg(area->horizontalScrollBar()->maximum());
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join("\n")));
   }
 
