@@ -114,8 +114,15 @@ GrenzenWidget::GrenzenWidget(GrenzenForm& form, QWidget* parent) : ScreenWidget(
   auto* ig = gridIn(IdentFrame);
   NameTxB = box(IdentFrame, "NameTxB", 24);
   SampSizTxB = box(IdentFrame, "SampSizTxB", 8);
-  ig->addWidget(NameTxB, 0, 0, 1, 2);
-  ig->addWidget(SampSizTxB, 1, 0);
+  auto* nameLbl = lbl(IdentFrame, "NameLbl");
+  auto* sizeLbl = lbl(IdentFrame, "SampSizLbl");
+  nameLbl->setText(QString::fromStdString(Str(400)));
+  sizeLbl->setText(QString::fromStdString(Str(301)));
+  ig->addWidget(nameLbl, 0, 0);
+  ig->addWidget(NameTxB, 0, 1);
+  ig->addWidget(sizeLbl, 1, 0);
+  ig->addWidget(SampSizTxB, 1, 1);
+  ig->setColumnStretch(1, 1);
   left->addWidget(IdentFrame);
 
   OelvFrame = new QGroupBox(this);

@@ -1,5 +1,6 @@
 #include "qt/up_down_buttons.h"
 
+#include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,12 +17,14 @@ UpDownButtons::UpDownButtons(QWidget* parent) : QWidget(parent) {
   for (QToolButton* b : {up_, down_}) {
     b->setAutoRepeat(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     b->setFixedWidth(18);
     lay->addWidget(b);
   }
   up_->setObjectName("up");
   down_->setObjectName("down");
+  // As tall as the number box beside it.
+  setFixedHeight(QLineEdit().sizeHint().height());
   connect(up_, &QToolButton::clicked, this, &UpDownButtons::stepUp);
   connect(down_, &QToolButton::clicked, this, &UpDownButtons::stepDown);
 }
