@@ -1,0 +1,76 @@
+#include "ui/help.h"
+
+#include "state/strings.h"
+#include "ui/navigation.h"
+
+namespace qdx {
+
+const std::vector<HelpTopic>& HelpTopics() {
+  static const std::vector<HelpTopic> topics = {
+      {kHelpTopicContents, "index.html", "Getting started"},
+      {100110, "main_window.html", "The start screen"},
+      {kHelpTopicOpen, "open_file.html", "Opening a raw data file"},
+      {kHelpTopicSave, "save_file.html", "Saving a raw data file"},
+      {100280, "file_format.html", "The raw data file format"},
+      {100300, "raw_data.html", "The raw data table"},
+      {100350, "log_file.html", "The log file"},
+      {100400, "limits.html", "Limits and test settings"},
+      {100450, "descriptive.html", "Descriptive statistics"},
+      {100500, "probability_plot.html", "Check distribution: the probability plot"},
+      {100550, "statistical_tests.html", "Statistical tests: Leidel, Wilks and EN 689"},
+      {100600, "sample_size.html", "Sample size optimisation"},
+      {100650, "mean_ucl.html", "Mean UCL: Jahr and Land"},
+      {100690, "compare.html", "Comparison with reference data or a second sample"},
+      {kHelpTopicReferenceData, "compare_reference.html", "Are reference data available?"},
+      {kHelpTopicSameGsd, "compare_same_gsd.html", "GSDs from the same population?"},
+      {100800, "printing.html", "Printing, options and the about box"},
+      {100900, "troubleshooting.html", "Troubleshooting"},
+      {100950, "references.html", "References"},
+  };
+  return topics;
+}
+
+std::string HelpPageOf(int number) {
+  for (const HelpTopic& t : HelpTopics())
+    if (t.number == number) return t.page;
+  return {};
+}
+
+int HelpTopicOfScreen(const std::string& screenKey) {
+  struct KeyTopic {
+    const char* key;
+    int topic;
+  };
+  static const KeyTopic map[] = {{kTabStart, 100110}, {kTabRaw, 100300},      {kTabLimits, 100400},
+                                 {kTabDescript, 100450}, {kTabPlot, 100500},  {kTabTests, 100550},
+                                 {kTabMean, 100650},  {kTabCompare, 100690}};
+  for (const KeyTopic& k : map)
+    if (screenKey == k.key) return k.topic;
+  return kHelpTopicContents;
+}
+
+namespace {
+bool shown(bool ok, Host& host, const std::string& failure) {
+  if (!ok) host.messageBox(failure, Str(6215), MsgButtons::Ok, MsgIcon::Information);
+  return ok;
+}
+}  // namespace
+
+bool MenuContentsClick(HelpViewer& viewer, Host& host) {
+  return shown(viewer.showHelp(HelpView::Contents), host, Str(6210));
+}
+
+bool MenuIndexClick(HelpViewer& viewer, Host& host) {
+  return shown(viewer.showHelp(HelpView::Index), host, Str(6211));
+}
+
+bool MenuSearchClick(HelpViewer& viewer, Host& host) {
+  return shown(viewer.showHelp(HelpView::Search), host, Str(6212));
+}
+
+bool ShowHelpTopic(HelpViewer& viewer, Host& host, int topic) {
+  const bool known = !HelpPageOf(topic).empty();
+  return shown(known && viewer.showHelp(HelpView::Topic, topic), host, Str(6213));
+}
+
+}  // namespace qdx
