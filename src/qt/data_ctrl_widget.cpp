@@ -174,8 +174,25 @@ QString DataCtrlWidget::selectionText() const {
   return lines.join(QLatin1Char('\n'));
 }
 
+QStringList pastedCells(const QString& text) {
+  QStringList cells;
+  QString normal = text;
+  normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  for (const QString& line : normal.split(QLatin1Char('\n')))
+    for (const QString& cell : line.split(QLatin1Char('\t')))
+      if (!cell.trimmed().isEmpty()) cells << cell.trimmed();
+  return cells;
+}
+
 void DataCtrlWidget::pasteText(const QString& text) {
-  (void)text;
+  const QStringList cells = pastedCells(text);
+  if (cells.isEmpty()) return;
+  const QModelIndex cur = DataGrid->currentIndex();
+  const int row = cur.isValid() ? cur.row() : f_.resultCount();
+  std::vector<std::string> texts;
+  texts.reserve(size_t(cells.size()));
+  for (const QString& c : cells) texts.push_back(c.toStdString());
+  forward([this, row, &texts] { f_.PasteResults(row, texts); });
 }
 
 bool DataCtrlWidget::eventFilter(QObject* watched, QEvent* event) {

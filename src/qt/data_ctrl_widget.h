@@ -29,6 +29,10 @@ class DataCtrlSource : public RawTableSource {
   DataCtrlForm& f_;
 };
 
+// The cells of a pasted text: one per line, or per tab-separated cell of a line;
+// blank cells and lines are left out.
+QStringList pastedCells(const QString& text);
+
 class DataCtrlWidget : public ScreenWidget {
   Q_OBJECT
  public:

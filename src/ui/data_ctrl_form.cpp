@@ -177,6 +177,30 @@ void DataCtrlForm::deleteRow(int row) {
   commit();
 }
 
+bool DataCtrlForm::PasteResults(int row, const std::vector<std::string>& texts) {
+  const int n = resultCount();
+  if (texts.empty() || row < 0) return false;
+  row = std::min(row, n);
+  const int last = row + static_cast<int>(texts.size());
+  if (last > kMaxResults) return refuse(1511);
+  const int count = std::max(n, last);
+  std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
+  candidate.resize(static_cast<std::size_t>(count + 1), 0.0);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    // As the file reader: the leading number counts, text after it is ignored.
+    const double v = ParseNumber(texts[i]);
+    if (!(v >= kLowestResult && v <= kHighestResult)) return refuse(920);
+    candidate[static_cast<std::size_t>(row + 1) + i] = v;
+  }
+  if (!acceptableSeries(candidate, count)) return false;
+  state_.RawValues = std::move(candidate);
+  state_.TransValues.assign(static_cast<std::size_t>(count + 1), 0.0);
+  state_.SampleSize = count;
+  state_.SortOrder = "Onbekend";
+  commit();
+  return true;
+}
+
 void DataCtrlForm::DimCboChoose(const std::string& unit) {
   state_.Unit = unit;
   DataCtrlStatus();
@@ -307,6 +331,7 @@ void DataCtrlForm::leaveLimit(const std::string& text, bool lower) {
   Control& box = lower ? DetecLTxb : DetecUTxb;
   // A box the user did not edit keeps its value: its short display is not re-read.
   if (!state_.DetectionOn || state_.DataIncomplete || text == box.text) return;
+  focus.clear();
   double v = ParseNumber(text);
   // A typed default limit (0.6517 for 0.95 x 0.686) differs from the computed
   // one by binary noise only: it is the default, not a limit below it.

@@ -6,6 +6,7 @@
 // degrees of freedom.
 
 #include <string>
+#include <vector>
 
 #include "files/log_file.h"
 #include "state/analysis_state.h"
@@ -38,6 +39,13 @@ class DataCtrlForm : public Screen {
   void appendRow(const std::string& text);
   // Deleting keeps at least two rows.
   void deleteRow(int row);
+  // A paste into the concentration column: `texts` are the pasted cells in
+  // order, written from row `row` down (rows below the last result are
+  // appended). The whole paste is one change with one status pass; it changes
+  // nothing and says why when a cell holds no result the raw data file could
+  // hold, when the series would exceed 2000 results, or when it would become a
+  // series that cannot be analysed. True when the series changed.
+  bool PasteResults(int row, const std::vector<std::string>& texts);
 
   // The unit list: the chosen item's text.
   void DimCboChoose(const std::string& unit);

@@ -263,6 +263,55 @@ class TstDesktop : public QObject {
     QCOMPARE(number(b->GMTxB->text()), 12.0);
   }
 
+  // A new series typed by pasting a spreadsheet column, then a paste that is refused.
+  void newSeriesByPasting() {
+    qdx::Desktop d(&host_);
+    d.start();
+    auto* b = d.basisWidget;
+    d.MenuNewQdxFil->trigger();
+    QVERIFY(shown(b->IdentFrame));
+    type(b->NameTxB, "Styrene laminating");
+    type(b->SampSizTxB, "3");
+    QVERIFY(shown(b->CmdContinu));
+    QTest::mouseClick(b->CmdContinu, Qt::LeftButton);
+    auto* raw = d.dataWidget;
+    QCOMPARE(d.currentWidget(), raw);
+    QCOMPARE(raw->model->rowCount(), 4);
+    QVERIFY(!shown(raw->RangeFrame));  // incomplete until every row holds a result
+    QCOMPARE(tabCaptions(d), (QStringList{"Start", "Raw data", "Limits"}));
+
+    // Four results from a spreadsheet over the three empty rows: one is appended.
+    raw->DataGrid->setCurrentIndex(raw->model->index(0, 2));
+    raw->pasteText("12,5\r\n8.1 ppm\r\n30\r\n4,25\r\n");
+    QCOMPARE(raw->SampSizValLbl->text().trimmed(), QString("4"));
+    QCOMPARE(cell(raw, 0), 4.25);
+    QCOMPARE(cell(raw, 3), 30.0);
+    QVERIFY(shown(raw->RangeFrame));
+    QVERIFY(tabCaptions(d).contains("Descriptive statistics"));
+
+    // A line without a number refuses the whole paste.
+    const size_t before = host_.messages.size();
+    raw->DataGrid->setCurrentIndex(raw->model->index(1, 2));
+    raw->pasteText("7\nn.d.\n9");
+    QCOMPARE(host_.messages.size(), before + 1);
+    QCOMPARE(host_.messages.back().icon, qdx::MsgIcon::Warning);
+    QCOMPARE(raw->SampSizValLbl->text().trimmed(), QString("4"));
+    QCOMPARE(cell(raw, 1), 8.1);
+
+    // More than 2000 results: refused, nothing changes.
+    QString many;
+    for (int i = 0; i < 1998; ++i) many += "1.5\n";
+    raw->DataGrid->setCurrentIndex(raw->model->index(4, 2));
+    raw->pasteText(many);
+    QCOMPARE(host_.lastText(), std::string("A series holds at most 2000 results. No row was added."));
+    QCOMPARE(raw->SampSizValLbl->text().trimmed(), QString("4"));
+  }
+
+  void pastedCells() {
+    QCOMPARE(qdx::pastedCells("1,5\r\n\r\n2\t3\n  \n"), (QStringList{"1,5", "2", "3"}));
+    QCOMPARE(qdx::pastedCells(""), QStringList());
+  }
+
   // A name that starts with a digit is refused, and M then refuses the focus.
   void badNameKeepsTheFocus() {
     qdx::Desktop d(&host_);
