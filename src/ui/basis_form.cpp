@@ -109,6 +109,7 @@ void BasisForm::sizeNewSeries() {
 
 void BasisForm::BasisStatus() {
   RefreshFlags(state_);
+  focus.clear();
   BoodschFrame.visible = true;
   menuTools.visible = !state_.DataType.empty();
   MenuPlot.enabled = true;

@@ -249,8 +249,15 @@ TEST_F(DataCtrlTest, DetectionRange) {
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(app->state.FirstInRange, 1);
 
+  // A refused LOQ keeps the focus in its box until an accepted one leaves it.
+  d.DetecLTxbLeave("100");
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages.back().icon, MsgIcon::Warning);
+  EXPECT_EQ(d.focus, "DetecLTxb");
+  EXPECT_LT(app->state.Loq, 0.686);
   // An LOQ on the second result: both results at or below it are censored.
   d.DetecLTxbLeave("1.01");
+  EXPECT_EQ(d.focus, "");
   EXPECT_EQ(app->state.Loq, 1.01);
   EXPECT_EQ(app->state.FirstInRange, 3);
   EXPECT_EQ(app->state.CountInRange, 3);
