@@ -10,6 +10,7 @@
 #include "qt/basis_widget.h"
 #include "qt/data_ctrl_widget.h"
 #include "qt/qt_host.h"
+#include "qt/qt_printer.h"
 #include "qt/result_widgets.h"
 #include "state/strings.h"
 #include "state/version.h"
@@ -22,19 +23,32 @@ Host& hostOr(Host* given, std::unique_ptr<QtHost>& own) {
   own = std::make_unique<QtHost>();
   return *own;
 }
+
+// Creates a screen, hands it to the application under its tab key, and returns it.
+template <class Form>
+Form& adopt(Application& app, const std::string& key, std::function<void(Form&)> status = {}) {
+  auto form = std::make_unique<Form>(app.state, app.host);
+  Form& f = *form;
+  std::function<void()> run;
+  if (status) run = [&f, status] { status(f); };
+  app.Adopt(key, std::move(form), std::move(run));
+  return f;
+}
 }  // namespace
 
-Desktop::Desktop(Host* host, QObject* parent)
+Desktop::Desktop(Host* givenHost, QObject* parent)
     : QObject(parent),
-      host(hostOr(host, ownHost_)),
-      nav(state, this->host),
-      basis((state.VersionText = MakeVersionText(), state), this->host, nav),
-      data(state, this->host, nav),
-      limits(state, this->host),
-      descript(state, this->host),
-      tests(state, this->host),
-      ucl(state, this->host),
-      compare(state, this->host) {
+      app(hostOr(givenHost, ownHost_)),
+      state(app.state),
+      host(app.host),
+      nav(app.nav),
+      basis(app.basis),
+      data(app.dataCtrl),
+      limits(adopt<GrenzenForm>(app, kTabLimits, [](GrenzenForm& f) { f.BasisStatus(); })),
+      descript(adopt<DescriptForm>(app, kTabDescript, [](DescriptForm& f) { f.BasisDescStat(); })),
+      tests(adopt<PercExForm>(app, kTabTests, [](PercExForm& f) { f.BasisStatus(); })),
+      ucl(adopt<UCLForm>(app, kTabMean)),
+      compare(adopt<TwoSampCompForm>(app, kTabCompare)) {
   if (ownHost_) ownHost_->setWindow(&window);
 
   basisWidget = new BasisWidget(basis);
@@ -44,26 +58,23 @@ Desktop::Desktop(Host* host, QObject* parent)
   testsWidget = new PercExWidget(tests);
   uclWidget = new UCLWidget(ucl);
   compareWidget = new TwoSampCompWidget(compare);
+  addPage(kTabStart, basisWidget);
+  addPage(kTabRaw, dataWidget);
+  addPage(kTabLimits, limitsWidget);
+  addPage(kTabDescript, descriptWidget);
+  addPage(kTabTests, testsWidget);
+  addPage(kTabMean, uclWidget);
+  addPage(kTabCompare, compareWidget);
 
-  register_(kTabStart, basis, basisWidget, [this] { basis.BasisStatus(); });
-  register_(kTabRaw, data, dataWidget, [this] { data.DataCtrlStatus(); });
-  register_(kTabLimits, limits, limitsWidget, [this] { limits.BasisStatus(); });
-  register_(kTabDescript, descript, descriptWidget, [this] { descript.BasisDescStat(); });
-  register_(kTabTests, tests, testsWidget, [this] { tests.BasisStatus(); });
-  register_(kTabMean, ucl, uclWidget, {});
-  register_(kTabCompare, compare, compareWidget, {});
   nav.RegisterCommand(kCmdJahr, [this] { ucl.PressJahr(); });
   nav.RegisterCommand(kCmdLand, [this] { ucl.PressLand(); });
   nav.RegisterCommand(kCmdLeidel, [this] { tests.PressLeidel(); });
   nav.RegisterCommand(kCmdWilks, [this] { tests.PressWilks(); });
   nav.RegisterCommand(kCmdEN689, [this] { tests.PressEn689(); });
-  nav.SetCloseAllData([this] {
-    basis.Sluiten();
-    data.Clear();
-  });
   tests.showMainWindow = [this] { nav.Show(kTabStart); };
 
   buildMenus();
+  attachPrinting(*this);
   window.resize(1100, 720);
   ScreenWidget::setRedraw([this] { redraw(); });
   connect(&window, &MainWindow::tabActivated, this,
@@ -76,8 +87,7 @@ Desktop::Desktop(Host* host, QObject* parent)
 
 Desktop::~Desktop() { ScreenWidget::setRedraw({}); }
 
-void Desktop::register_(const std::string& key, Screen& screen, ScreenWidget* widget, std::function<void()> status) {
-  nav.Register(key, &screen, std::move(status));
+void Desktop::addPage(const std::string& key, ScreenWidget* widget) {
   widgets_[key] = widget;
   // Each screen scrolls rather than clips when the window is small.
   auto* scroll = new QScrollArea;
@@ -97,7 +107,8 @@ ScreenWidget* Desktop::widgetOf(const std::string& key) const {
 ScreenWidget* Desktop::currentWidget() const { return widgetOf(nav.CurrentKey()); }
 
 void Desktop::start() {
-  ScreenWidget::forward([this] { nav.Show(kTabStart); });
+  // Version and line-break texts, the coefficient files of the working folder, the start screen.
+  ScreenWidget::forward([this] { app.Start(); });
   window.show();
 }
 
@@ -240,7 +251,7 @@ void Desktop::renderMenus() {
   MenuPlot->setEnabled(TabOpens(state, kTabPlot) && widgetOf(kTabPlot) != nullptr);
   MenuCompare->setEnabled(TabOpens(state, kTabCompare));
   // Pictures, printing, options and help come with their own commands.
-  for (QAction* a : {MenuPrinterPrint, MenuColor, MenuLanguage, MnuFont, MenuContents, MenuIndex, MenuSearch, MenuAbout})
+  for (QAction* a : {MenuColor, MenuLanguage, MnuFont, MenuContents, MenuIndex, MenuSearch, MenuAbout})
     a->setEnabled(false);
 
   // The visible screen's own File commands stand between Open and Close.

@@ -15,6 +15,7 @@
 #include "qt/main_window.h"
 #include "state/analysis_state.h"
 #include "ui/basis_form.h"
+#include "ui/application.h"
 #include "ui/data_ctrl_form.h"
 #include "ui/navigation.h"
 
@@ -47,16 +48,20 @@ class Desktop : public QObject {
   // Opens a dropped *.qdx file as "&Open *.QDX File" would.
   void openDropped(const QString& path);
 
-  AnalysisState state;
+  // Real dialogs when no host was given; declared before the application that uses it.
+  std::unique_ptr<QtHost> ownHost_;
+  // The application object owns the state, the navigation and every screen.
+  Application app;
+  AnalysisState& state;
   Host& host;
-  Navigator nav;
-  BasisForm basis;
-  DataCtrlForm data;
-  GrenzenForm limits;
-  DescriptForm descript;
-  PercExForm tests;
-  UCLForm ucl;
-  TwoSampCompForm compare;
+  Navigator& nav;
+  BasisForm& basis;
+  DataCtrlForm& data;
+  GrenzenForm& limits;
+  DescriptForm& descript;
+  PercExForm& tests;
+  UCLForm& ucl;
+  TwoSampCompForm& compare;
 
   MainWindow window;
   BasisWidget* basisWidget;
@@ -79,9 +84,8 @@ class Desktop : public QObject {
  private:
   void buildMenus();
   void renderMenus();
-  void register_(const std::string& key, Screen& screen, ScreenWidget* widget, std::function<void()> status);
+  void addPage(const std::string& key, ScreenWidget* widget);
 
-  std::unique_ptr<QtHost> ownHost_;
   QAction* fileSeparator_ = nullptr;
   std::map<std::string, ScreenWidget*> widgets_;
   std::map<std::string, QWidget*> pages_;

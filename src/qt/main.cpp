@@ -7,7 +7,6 @@
 
 #include "qt/desktop.h"
 #include "qt/splash_form.h"
-#include "stats/coefficients.h"
 #include "state/version.h"
 
 int main(int argc, char** argv) {
@@ -19,8 +18,6 @@ int main(int argc, char** argv) {
   splash.show();
   splash.repaint();
 
-  // The coefficient files of the working directory override the built-in tables.
-  qdx::LoadCoefficientFiles();
   qdx::Desktop desktop;
   // The window starts centred on the screen; nothing is restored from an earlier run.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -369,7 +369,6 @@ void PercExWidget::renderControls() {
   qdx::render(MenuFreqDist, f_.MenuFreqDist);
   // Pictures and printing come with their own commands.
   MenuFreqDist->setEnabled(false);
-  MenuPrint->setEnabled(false);
 }
 
 // ---------------------------------------------------------------- comparison
@@ -717,8 +716,6 @@ void DescriptWidget::renderControls() {
   qdx::render(MenuLog, f_.MenuLog);
   qdx::render(MenuShowLog, f_.MenuShowLog);
   qdx::render(MenuFormPrint, f_.MenuFormPrint);
-  MenuReportPrint->setEnabled(false);
-  MenuFormPrint->setEnabled(false);
 }
 
 // ---------------------------------------------------------------- mean UCL
@@ -835,8 +832,6 @@ void UCLWidget::renderControls() {
   qdx::render(MenuReportPrint, f_.MenuReportPrint);
   qdx::render(MenuLog, f_.MenuLog);
   qdx::render(MenuFormPrint, f_.MenuFormPrint);
-  MenuReportPrint->setEnabled(false);
-  MenuFormPrint->setEnabled(false);
 }
 
 }  // namespace qdx
