@@ -17,6 +17,7 @@ const std::unordered_map<int, std::string>& table() {
 #include "state/strings_mean.inc"
 #include "state/strings_shell.inc"
 #include "state/strings_qt.inc"
+#include "state/strings_pictures.inc"
 #include "state/strings_print.inc"
   };
   return t;

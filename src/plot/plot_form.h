@@ -1,0 +1,142 @@
+#pragma once
+// The probability plot screen: the results on a normal probability scale with the
+// least-squares line, the LOQ and URR lines, the result texts, and the screen's
+// commands (transformations, limits, scroll bars, clicks, plot kinds, redraw,
+// print, save). PlotStatus recomputes everything from the analysis state into a
+// picture that Paint draws onto any Canvas: the screen, a saved file, a test.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plot/canvas.h"
+#include "plot/regression.h"
+#include "plot/regression_range.h"
+#include "plot/svg_canvas.h"
+#include "state/analysis_state.h"
+#include "state/controls.h"
+#include "state/host.h"
+
+namespace qdx {
+
+inline const std::string kPlotQuoridex = "QUORIDEX";
+inline const std::string kPlotAnnexE = "EN689AnnexE";
+inline const std::string kPlotInverse = "InvPlot";
+
+// What one recomputation of the plot leaves for drawing: a copy, so that painting
+// never reads a state that another screen has changed since.
+struct PlotPicture {
+  std::string kind;             // PlotKind in force ("QUORIDEX" for an empty one)
+  std::string code;             // transformation code in force
+  int n = 0;
+  std::vector<double> values;   // TransValues[0..N]
+  std::vector<double> raw;      // RawValues[0..N]
+  std::vector<double> s;        // rankits s[0..N div 2]
+  FitResult fit;
+  double lineStart = 0, lineEnd = 0;  // RegrLineStart, RegrLineEnd
+  double transfRange = 0;
+  bool loqLine = false, urrLine = false;
+  double loqPosition = 1, urrPosition = 1;  // f of the limit lines (0 top .. 1 bottom)
+  double loq = 0, urr = 0;
+  std::string loqLabel, urrLabel;
+  std::string heading, estimates, range, goodnessOfFit, rightText, development;
+  std::string name, unit;
+  int displayWidth = 0;
+};
+
+class PlotForm : public Screen {
+ public:
+  PlotForm(AnalysisState& state, Host& host);
+
+  std::string Name() const override { return "PlotForm"; }
+  // Activation: the active screen, MethodCode cleared, the logarithm when no
+  // transformation is in force, then PlotStatus.
+  void Activate() override;
+  // Recomputes the fit, the texts and the picture from the state.
+  void PlotStatus();
+  // Clears the limit modes and hides the limit lines, their labels and the scroll bars.
+  void ResetAll();
+
+  // The picture's size in device pixels (the drawing surface PicPlot); the user
+  // scale is kTwipsPerPixel units to a pixel. Recomputes when it changes.
+  void SetSurfaceSize(int pixelWidth, int pixelHeight);
+  double PlotWidth() const { return width_; }
+  double PlotHeight() const { return height_; }
+
+  // Menu commands.
+  void MenuTransformation(const std::string& code);  // one of the seven codes
+  void MenuLowLimClick();
+  void MenuUpLimClick();
+  void MenuRemDetecClick();
+  void MenuRedrawClick();
+  void MenuPlotKind(const std::string& kind);  // "QUORIDEX", "EN689AnnexE", "InvPlot"
+  void MenuDevelopClick();
+  // "&Print": hides the scroll bars, clears the limit modes and prints the screen
+  // through `print` (false when it failed: "The form can't be printed.").
+  void MenuPrintClick(const std::function<bool()>& print);
+  // "Save Picture": the save dialog; `writer` saves the picture under the chosen
+  // name (SVG without a writer). Returns the path written or "".
+  std::string MenuSavePictureClick(const PictureWriter& writer = {});
+  // "Lognormal frequency distribution": what the front end does to show the picture.
+  void MenuFreqDistClick();
+  std::function<void()> showFrequencyPicture;
+
+  // A limit scroll bar moved to `value`.
+  void ScrollBarChange(LimitScrollBar bar, int value);
+  // A mouse click at (x, y) in user units of the picture.
+  void PlotClick(double x, double y);
+  // The transformed value drawn at height y of the own plot (the inverse of the
+  // drawing mapping), and the height of value v.
+  double ValueAtHeight(double y) const;
+  double HeightOfValue(double v) const;
+
+  // Draws the picture: frame, axes, points, line, limit lines and every text.
+  void Paint(Canvas& canvas) const;
+  // The drawing routines of the three plot kinds (frame, axes, texts, points) and
+  // the line and limit lines of the last fit.
+  void DrawProbabilityPaper(Canvas& c, double w, double h, const std::string& code) const;
+  void DrawInversePaper(Canvas& c, double w, double h, const std::string& code) const;
+  void DrawAnnexEPaper(Canvas& c, double w, double h, const std::string& code) const;
+  // Shows the fixed axis labels of the plot kind.
+  void SetScaleLabels();
+
+  const PlotPicture& Picture() const { return pic_; }
+  const PlotNumbers& Numbers() const { return numbers_; }
+
+  // Screen state.
+  std::string TransfCode;
+  double TransfRange = 0;
+  bool LoqMode = false, UrrMode = false;
+  double LimitCandidate = 0;
+
+  // Labels and lines.
+  Control LblKoptekst, LblDescrip, LblRegres, LblShapiro, LblRightTxt, LblOntwikkel;
+  Control LblC1, LblCm, LblMedian, LblRMedian, LblXasEinde, LblYasTop;
+  Control LnLowLimit, LnUpLimit, LblLnLOQ, LblLnURR;
+  Control VScLowLimit, HScLowLimit, VScUplimit, HScUplimit;
+  // Menus.
+  Control MenuTransf, MenuDubLog, MenuLog, MenuSqrt, MenuUntransf, MenuSqrd, MenuExp, MenuRecip;
+  Control MenuDetec, MenuLowLim, MenuUpLim, MenuRemDetec, MenuRedraw, MenuPrint, MenuSavePicture;
+  Control MenuPlots, memuQUORIplot, MemuOtherPlots, MenuAnnexEPlot, MenuInvPlot, MenuDevelop, MenuFreqDist;
+
+ private:
+  void showMessage();
+  void afterLimitCheck();
+  void showScrollBars();
+  void hideScrollBars();
+  std::string kind() const;
+  void composePicture();
+  void composeDevelopment();
+
+  AnalysisState& state_;
+  Host& host_;
+  PlotNumbers numbers_;
+  PlotPicture pic_;
+  double width_ = 1280 * kTwipsPerPixel, height_ = 800 * kTwipsPerPixel;
+};
+
+// The text block of the pictures' right-hand side: "QUORIDEX", "date: " d mmm yyyy,
+// "time : " hh:mm:ss and the window text, one per line (joined by `cr`).
+std::string RightHandText(const std::string& window, const std::string& cr);
+
+}  // namespace qdx
