@@ -149,9 +149,6 @@ void DataCtrlWidget::renderControls() {
   qdx::render(MenuLog, f_.MenuLog);
   qdx::render(menuPrintgrid, f_.menuPrintgrid);
   qdx::render(MenuPrinterPrint, f_.MenuPrinterPrint);
-  // Printing comes with the printing commands.
-  menuPrintgrid->setEnabled(false);
-  MenuPrinterPrint->setEnabled(false);
 }
 
 QString DataCtrlWidget::selectionText() const {

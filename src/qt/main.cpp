@@ -1,9 +1,7 @@
 // The QUORIDEX desktop program.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScreen>
-#include <QTimer>
 
 #include "qt/desktop.h"
 #include "qt/splash_form.h"
@@ -27,6 +25,5 @@ int main(int argc, char** argv) {
   }
   desktop.start();
   splash.close();
-  if (qEnvironmentVariableIsSet("QDX_QUIT_AFTER_START")) QTimer::singleShot(0, &app, &QApplication::quit);
   return app.exec();
 }

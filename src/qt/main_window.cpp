@@ -87,12 +87,12 @@ void MainWindow::setMenus(const QList<QMenu*>& menus) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (closeAllowed) {
+  // The logic may allow the close while it is asked (the exit question).
+  if (!closeAllowed) emit closeRequested();
+  if (closeAllowed)
     event->accept();
-    return;
-  }
-  event->ignore();
-  emit closeRequested();
+  else
+    event->ignore();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -48,11 +48,22 @@ PrintOutcome finished(QPainter& painter, QPrinter& printer) {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-// The pieces of a line no wider than `width` characters (an empty line stays one piece).
-QStringList wrapped(const QString& line, int width) {
+// The pieces of a line no wider than `width` characters, cut at the last blank
+// that allows it (the blank itself is dropped), else at the width.
+QStringList wrapped(QString line, int width) {
+  if (width < 1 || line.size() <= width) return {line};
   QStringList out;
-  if (line.isEmpty() || width < 1) return {line};
-  for (qsizetype at = 0; at < line.size(); at += width) out << line.mid(at, width);
+  while (line.size() > width) {
+    const qsizetype blank = line.lastIndexOf(QLatin1Char(' '), width);
+    if (blank > 0) {
+      out << line.left(blank);
+      line = line.mid(blank + 1);
+    } else {
+      out << line.left(width);
+      line = line.mid(width);
+    }
+  }
+  out << line;
   return out;
 }
 

@@ -335,6 +335,32 @@ class TstDesktop : public QObject {
     QVERIFY(!d.window.isVisible());
   }
 
+  // Closing the window asks in an OK/Cancel box; Cancel keeps the program open.
+  void closingTheWindowAsks() {
+    qdx::Desktop d(&host_);
+    d.start();
+    host_.answers = {qdx::MsgAnswer::Cancel, qdx::MsgAnswer::Ok};
+    QVERIFY(!d.window.close());
+    QVERIFY(d.window.isVisible());
+    QCOMPARE(host_.messages.back().buttons, qdx::MsgButtons::OkCancel);
+    QCOMPARE(host_.messages.back().icon, qdx::MsgIcon::Question);
+    d.window.close();
+    QVERIFY(!d.window.isVisible());
+  }
+
+  // A dropped raw data file opens as File, Open does; a refused one leaves the series alone.
+  void droppedFileOpens() {
+    qdx::Desktop d(&host_);
+    d.start();
+    d.openDropped(QDX_SOURCE_DIR "/examples/welding_fume_6.qdx");
+    QCOMPARE(d.currentWidget(), d.dataWidget);
+    QCOMPARE(d.dataWidget->SampSizValLbl->text().trimmed(), QString("6"));
+    d.openDropped(QDX_SOURCE_DIR "/examples/no_such_file.qdx");
+    QCOMPARE(host_.messages.back().icon, qdx::MsgIcon::Warning);
+    QCOMPARE(d.currentWidget(), d.dataWidget);
+    QCOMPARE(d.dataWidget->SampSizValLbl->text().trimmed(), QString("6"));
+  }
+
  private:
   qdx::ScriptedHost host_;
 };
