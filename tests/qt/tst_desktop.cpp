@@ -15,12 +15,15 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
 
 #include "qt/basis_widget.h"
 #include "qt/data_ctrl_widget.h"
 #include "qt/desktop.h"
 #include "qt/result_widgets.h"
+#include "qt/up_down_buttons.h"
 #include "state/number.h"
+#include "ui/steps.h"
 #include "state/scripted_host.h"
 
 namespace {
@@ -242,6 +245,13 @@ class TstDesktop : public QObject {
                                           "Statistical tests (Comparison with OELV)", "Mean UCL", "Compare"}));
     QVERIFY(shown(b->OriModiCmd));
     QCOMPARE(b->OriModiCmd->text(), QString("&Modify"));
+
+    // The up/down buttons run the screen's own step rule.
+    b->GM_UpD->upButton()->click();
+    QCOMPARE(number(b->GMTxB->text()), qdx::GmStepUp(12).value);
+    b->GM_UpD->downButton()->click();
+    QCOMPARE(number(b->GMTxB->text()), qdx::GmStepDown(qdx::GmStepUp(12).value).value);
+    type(b->GMTxB, "12");
 
     // The descriptive statistics screen shows the typed values.
     clickTab(d, "Descriptive statistics");
