@@ -14,18 +14,26 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Parameters of the kernel for one evaluation of the distribution.
 struct KernelParams {
   double nu, a, b, c;
-  double half;      // (nu + 1) / 2
-  double lnTop;     // ln(nu + b^2)
+  double half;   // (nu + 1) / 2
+  double lnTop;  // ln(nu + b^2)
+  double rootB;  // sqrt(nu + b^2)
 };
 
+// K(w). Where w and b lie on the same side of 0, w / sqrt(nu + w^2) - c is formed
+// as nu (w - b)(w + b) / (sqrt(nu + w^2) sqrt(nu + b^2) (w sqrt(nu + b^2) + b sqrt(nu + w^2)))
+// so that the difference of two numbers near -1 keeps its digits when a is large.
 double kernel(const KernelParams& k, double w) {
   const double t = k.nu + w * w;
-  const double e = (k.nu + 1) * k.a * (w / std::sqrt(t) - k.c) + k.half * (k.lnTop - std::log(t));
-  return e <= -743 ? 0.0 : std::exp(e);
+  const double rootW = std::sqrt(t);
+  const double du = (w < 0) == (k.b < 0) && w != 0
+                        ? k.nu * (w - k.b) * (w + k.b) / (rootW * k.rootB * (w * k.rootB + k.b * rootW))
+                        : w / rootW - k.c;
+  const double e = (k.nu + 1) * k.a * du + k.half * (k.lnTop - std::log(t));
+  return e > -743 ? std::exp(e) : 0.0;  // also 0 for a NaN exponent
 }
 
 KernelParams makeParams(double nu, double a, double b, double c) {
-  return {nu, a, b, c, 0.5 * (nu + 1), std::log(nu + b * b)};
+  return {nu, a, b, c, 0.5 * (nu + 1), std::log(nu + b * b), std::sqrt(nu + b * b)};
 }
 
 // The width of the kernel's peak, sqrt(2 pi) times the standard deviation of the
@@ -68,7 +76,7 @@ double integrate(const KernelParams& k, double lower, double upper, double scale
     const double s2 = (p.fm + 4 * f2 + p.fr) * h / 12;
     const double halves = s1 + s2;
     const bool accept = std::fabs(halves) <= smallSum || std::fabs(p.whole - halves) <= tolerance;
-    if (accept || top + 2 > kLandStackDepth || !(h > 0)) {
+    if (accept || top + 2 > kLandStackDepth || evals > kLandEvaluationBudget || !(h > 0)) {
       if (!accept) exhausted = true;
       total += (16 * halves - p.whole) / 15;
       continue;
@@ -107,11 +115,15 @@ double LandCdfWeighted(double nu, double s, double lambda, double x, LandWork* w
   const double b = -std::sqrt((std::sqrt(4 * a * a + 1) - 1) * nu / 2);
   const double c = b / std::sqrt(nu + b * b);
   const KernelParams k = makeParams(nu, a, b, c);
+  // The range starts at +-10|q| (+-1 when q = 0) and always reaches past the mode
+  // b (at least 2b - 1): when the peak lies far outside +-10|q| the kernel is
+  // negligible at both starting ends and the range would otherwise miss it.
   double lo = q == 0 ? -1.0 : -10 * std::fabs(q);
   double hi = q == 0 ? 1.0 : 10 * std::fabs(q);
+  if (lo > 2 * b - 1) lo = 2 * b - 1;
   double kLo = kernel(k, lo), kHi = kernel(k, hi);
-  for (int i = 0; i < 400 && kLo > 1e-10; ++i) kLo = kernel(k, lo *= 10);
-  for (int i = 0; i < 400 && kHi > 1e-10; ++i) kHi = kernel(k, hi *= 10);
+  while (kLo > 1e-10 && lo > -1e150) kLo = kernel(k, lo *= 10);
+  while (kHi > 1e-10 && hi < 1e150) kHi = kernel(k, hi *= 10);
   const double scale = peakScale(k);
   // The range in three pieces split at the mode and at q: below, between, above.
   const double first = q < b ? q : b, second = q < b ? b : q;
@@ -125,6 +137,7 @@ double LandCdfWeighted(double nu, double s, double lambda, double x, LandWork* w
   const double tailLo = kLo * -lo / nu, tailHi = kHi * hi / nu;
   const double below = tailLo + (q < b ? i1 : i1 + i2);
   const double p = below / (tailLo + i1 + i2 + i3 + tailHi);
+  if (std::isnan(p)) return q < b ? 0.0 : 1.0;  // no mass left in doubles: the side of q
   return p < 0 ? 0.0 : (p > 1 ? 1.0 : p);
 }
 

@@ -39,12 +39,18 @@ double LandKernel(double nu, double a, double b, double c, double w);
 // the quadrature stops splitting there and accepts the extrapolated value of
 // the intervals at hand (the integral stays finite and is marked `exhausted`).
 inline constexpr int kLandStackDepth = 100;
+// A bound on the kernel evaluations of one integral (the admitted inputs use a
+// few hundred to a few thousand). A stack of bounded depth alone does not bound
+// the work: an integrand that no interval satisfies (rounding noise far outside
+// the admitted range) would be split into 2^100 pieces. Past the budget every
+// pending interval is accepted as it stands and the integral is marked `exhausted`.
+inline constexpr long long kLandEvaluationBudget = 200000;
 
 // Work counters of the quadrature, summed over the calls that are given them.
 struct LandWork {
   long long kernelEvaluations = 0;
   int maxPending = 0;      // the most intervals pending on the stack at once
-  bool exhausted = false;  // some interval was accepted unsplit because the stack was full
+  bool exhausted = false;  // some interval was accepted unsplit: stack full or budget spent
 };
 
 // The integral of K over [lower, upper] by adaptive Simpson quadrature on an
