@@ -185,6 +185,19 @@ TEST(LandUcl, EndCasesGiveDefinedLimits) {
   EXPECT_GT(one.factor, LandUcl(0.5, 2, 0.7, 0.0, 95).factor);
 }
 
+// Far outside the admitted range (rounding noise in the kernel, roots near 1E25)
+// the search still ends, with a finite limit.
+TEST(LandUcl, ExtremeInputsEndWithFiniteLimits) {
+  struct Case { double nu, s, g; };
+  const Case cases[] = {{1, 9.2, 99.999999999}, {1, 1000, 99.999999999}, {1e7, 100, 95},
+                        {1, 1e-9, 1e-12}, {1.5, 1000, 1e-12}};
+  for (const Case& c : cases) {
+    const qdx::LandLimit l = LandUcl(0.5, c.nu, c.s, 0.0, c.g);
+    EXPECT_TRUE(l.found && std::isfinite(l.lnUcl) && std::isfinite(l.factor))
+        << c.nu << " " << c.s << " " << c.g;
+  }
+}
+
 // The stack never fills over the admitted range, nor at the confidences the
 // Land command's bisection visits (0.0001 % to 99.9999 %).
 TEST(LandIntegrate, StackLimitIsNeverReachedOverTheAdmittedRange) {
