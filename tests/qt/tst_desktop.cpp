@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QItemSelectionModel>
 #include <QTableView>
 #include <QToolButton>
 
@@ -298,6 +299,14 @@ class TstDesktop : public QObject {
     QCOMPARE(cell(raw, 3), 30.0);
     QVERIFY(shown(raw->RangeFrame));
     QVERIFY(tabCaptions(d).contains("Descriptive statistics"));
+
+    // Ctrl+C copies the selected results as lines of text, in the table's order.
+    raw->DataGrid->selectionModel()->select(
+        QItemSelection(raw->model->index(0, 2), raw->model->index(3, 2)), QItemSelectionModel::ClearAndSelect);
+    QStringList copied = raw->selectionText().split('\n');
+    QCOMPARE(copied.size(), 4);
+    QCOMPARE(number(copied[0]), 4.25);
+    QCOMPARE(number(copied[3]), 30.0);
 
     // A line without a number refuses the whole paste.
     const size_t before = host_.messages.size();
