@@ -133,6 +133,15 @@ std::string RightHandText(const std::string& window, const std::string& cr) {
   return Str(kStrProgramName) + cr + Str(kStrDate) + LogDate() + cr + Str(kStrTime) + clockTime() + cr + window;
 }
 
+std::string WritePlotSvg(AnalysisState& state, Host& host, const std::string& transfCode, const std::string& path,
+                         int w, int h) {
+  PlotForm form(state, host);
+  form.TransfCode = transfCode;
+  form.SetSurfaceSize(w, h);
+  form.PlotStatus();
+  return SavePictureSvg(path, w, h, [&form](Canvas& c) { form.Paint(c); });
+}
+
 PlotForm::PlotForm(AnalysisState& state, Host& host) : state_(state), host_(host) {
   caption = state_.VersionText + Str(86);
   MenuTransf.text = Str(kStrMenuTransformation);

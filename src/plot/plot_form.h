@@ -135,6 +135,13 @@ class PlotForm : public Screen {
   double width_ = 1280 * kTwipsPerPixel, height_ = 800 * kTwipsPerPixel;
 };
 
+// The probability plot of the state as the screen would draw it now, written as an
+// SVG picture of w x h pixels (the command line's --svg). `transfCode` is the
+// transformation in force ("" for the logarithm); the plot's recomputation writes
+// back into the state as the screen does. Returns "" or the reason of a failure.
+std::string WritePlotSvg(AnalysisState& state, Host& host, const std::string& transfCode, const std::string& path,
+                         int w = 1280, int h = 800);
+
 // The text block of the pictures' right-hand side: "QUORIDEX", "date: " d mmm yyyy,
 // "time : " hh:mm:ss and the window text, one per line (joined by `cr`).
 std::string RightHandText(const std::string& window, const std::string& cr);

@@ -69,6 +69,13 @@ Geometry geometryOf(double aw, double ah) {
 
 }  // namespace
 
+std::string WriteDensitySvg(AnalysisState& state, Host& host, const std::string& path, int w, int h) {
+  VerdelingForm form(state, host);
+  form.SetSurfaceSize(w, h);
+  form.Activate();
+  return SavePictureSvg(path, w, h, [&form](Canvas& c) { form.Paint(c); });
+}
+
 VerdelingForm::VerdelingForm(AnalysisState& state, Host& host) : state_(state), host_(host) {
   caption = state_.VersionText + Str(5000);
   MenuSavePicture.text = Str(kStrSavePicture);

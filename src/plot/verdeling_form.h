@@ -4,6 +4,7 @@
 // unbiased arithmetic mean and, by the calling screen, the OELV and the upper
 // tolerance limit or the upper confidence limit of the arithmetic mean.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ class VerdelingForm : public Screen {
   DensityPicture pic_;
   int pixelWidth_ = 1280, pixelHeight_ = 800;
 };
+
+// The frequency picture of the screen last activated (ActiveScreen, MethodCode and
+// its results), written as an SVG picture of w x h pixels (the command line's
+// --density-svg). Returns "" or the reason of a failure.
+std::string WriteDensitySvg(AnalysisState& state, Host& host, const std::string& path, int w = 1280, int h = 800);
 
 // The largest number of abscissae the density is drawn at; a finer step that
 // would need more is widened to this many points over the same range.

@@ -350,5 +350,20 @@ TEST_F(PlotFormTest, DevelopmentValuesListTheInternalValues) {
   EXPECT_NE(form.LblOntwikkel.text.find("Sample x "), std::string::npos);
 }
 
+TEST(WritePlotSvg, WritesThePlotOfTheStateAsTheScreenWould) {
+  AnalysisState s = MakeSeries(kTen);
+  ScriptedHost host;
+  const auto path = std::filesystem::temp_directory_path() / "qdx_write_plot.svg";
+  EXPECT_EQ(WritePlotSvg(s, host, "Unt", path.string(), 800, 600), "");
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("width=\"800\" height=\"600\""), std::string::npos);
+  EXPECT_NE(ss.str().find("exposure data of Toluene"), std::string::npos);  // untransformed heading
+  EXPECT_NE(ss.str().find("C(10)=12"), std::string::npos);
+  std::filesystem::remove(path);
+  EXPECT_NE(WritePlotSvg(s, host, "", (path / "no" / "such.svg").string()), "");
+}
+
 }  // namespace
 }  // namespace qdx

@@ -7,6 +7,9 @@
 
 #include <boost/math/distributions/lognormal.hpp>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "plot/recording_canvas.h"
 #include "state/scripted_host.h"
@@ -153,7 +156,9 @@ TEST_F(VerdelingTest, HeadingAndWindowByScreenAndMethod) {
     const RecordingCanvas c = paint();
     const DensityPicture& p = form.Picture();
     ASSERT_FALSE(p.heading.empty());
-    if (k.firstLine) EXPECT_EQ(p.heading[0], Str(k.firstLine)) << k.method;
+    if (k.firstLine) {
+      EXPECT_EQ(p.heading[0], Str(k.firstLine)) << k.method;
+    }
     EXPECT_NE(c.findText(k.window), nullptr) << k.window;
     EXPECT_NE(c.findText("QUORIDEX"), nullptr);
   }
@@ -191,6 +196,21 @@ TEST_F(VerdelingTest, CloseImageHidesAndReturns) {
   EXPECT_FALSE(form.visible);
   EXPECT_TRUE(returned);
   EXPECT_EQ(form.MenuCloseImage.text, "Close Image");
+}
+
+TEST_F(VerdelingTest, WriteDensitySvgDrawsTheCallingScreensPicture) {
+  state.ActiveScreen = Str(92);
+  state.MethodCode = "Ex";
+  state.UclAm = std::log(8.0);
+  const std::string path = (std::filesystem::temp_directory_path() / "qdx_write_density.svg").string();
+  EXPECT_EQ(WriteDensitySvg(state, host, path, 900, 500), "");
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("width=\"900\" height=\"500\""), std::string::npos);
+  EXPECT_NE(ss.str().find("window_24a"), std::string::npos);
+  EXPECT_NE(ss.str().find("2 * UCL"), std::string::npos);
+  std::filesystem::remove(path);
 }
 
 }  // namespace
