@@ -11,6 +11,9 @@
 #include "qt/data_ctrl_widget.h"
 #include "qt/qt_host.h"
 #include "qt/qt_printer.h"
+#include "qt/help_window.h"
+#include "qt/about_dialog.h"
+#include "qt/options_dialog.h"
 #include "qt/result_widgets.h"
 #include "state/strings.h"
 #include "state/version.h"
@@ -75,6 +78,9 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
 
   buildMenus();
   attachPrinting(*this);
+  attachHelp(*this);
+  attachAbout(*this);
+  attachOptions(*this);
   window.resize(1100, 720);
   ScreenWidget::setRedraw([this] { redraw(); });
   connect(&window, &MainWindow::tabActivated, this,
@@ -233,6 +239,7 @@ void Desktop::renderMenus() {
   render(MenuOptions, b.MenuOptions);
   render(MenuColor, b.MenuColor);
   render(MenuLanguage, b.MenuLanguage);
+  MenuLanguage->setVisible(kLanguageDialogOffered);
   render(MnuFont, b.MnuFont);
   render(MenuHelp, b.MenuHelp);
   render(MenuContents, b.MenuContents);
@@ -250,9 +257,6 @@ void Desktop::renderMenus() {
   for (QAction* a : {MenuLeid, MenuWilks, MenuTugg}) a->setEnabled(tests);
   MenuPlot->setEnabled(TabOpens(state, kTabPlot) && widgetOf(kTabPlot) != nullptr);
   MenuCompare->setEnabled(TabOpens(state, kTabCompare));
-  // Pictures, printing, options and help come with their own commands.
-  for (QAction* a : {MenuColor, MenuLanguage, MnuFont, MenuContents, MenuIndex, MenuSearch, MenuAbout})
-    a->setEnabled(false);
 
   // The visible screen's own File commands stand between Open and Close.
   for (QAction* a : MenuFile->actions())
