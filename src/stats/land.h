@@ -62,7 +62,13 @@ double LandIntegrate(double lower, double upper, double nu, double a, double b, 
 
 // The probability that the statistic lies at or below q = -sqrt(nu + 1) (s/2 + x/s):
 // the ratio of the kernel's integral up to q to its whole integral, in [0, 1].
-// Decreasing in x.
+// Decreasing in x; good to about 1E-10 absolute. With a = -(s/2) sqrt((nu + q^2) /
+// (nu + 1)) and the mode b = -sqrt((sqrt(4a^2 + 1) - 1) nu / 2), the kernel is
+// integrated over a range that starts at +-10|q| (+-1 for q = 0), reaches past the
+// mode and widens tenfold at each end until K < 1E-10, in pieces split at b and q,
+// with the quadrature's tolerances scaled by the width of the peak when that
+// exceeds 1 (the same relative accuracy for wide peaks, at a fraction of the
+// work); the tails beyond the range, where K falls as |w|^-(nu + 1), add K(R) |R| / nu.
 double LandCdf(double nu, double s, double x, LandWork* work = nullptr);
 // The same statistic for the quantity ybar + lambda s^2 (lambda >= 0): q = -sqrt(nu + 1)
 // (lambda s + x/s). LandCdf(nu, s, x) = LandCdfWeighted(nu, s, 0.5, x).
