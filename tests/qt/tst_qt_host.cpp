@@ -142,6 +142,7 @@ class TstQtHost : public QObject {
     QCOMPARE(w->initialFrom(), QString("-0.5"));
     QCOMPARE(w->secantTo(), QString("0.2"));
     QCOMPARE(w->method(), QString("secant + bisection ......"));
+    if (!qEnvironmentVariableIsEmpty("QDX_SCREEN_DIR")) w->grab().save(qEnvironmentVariable("QDX_SCREEN_DIR") + "/land.png");
     view.factor = "2.41";
     host.showProgress(view);
     QCOMPARE(w->factor(), QString("2.41"));
