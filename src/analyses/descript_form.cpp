@@ -227,22 +227,6 @@ std::vector<std::string> DescriptForm::ReportLines() const {
 
 bool DescriptForm::AppendLog() { return AppendLogBlock(state_, host_, LogLines()); }
 
-void DescriptForm::ShowCloseLog() {
-  if (ReportTxb.visible) {
-    ReportTxb.visible = false;
-    MenuShowLog.text = Str(73);
-    return;
-  }
-  if (state_.LogFileName.empty()) return;
-  std::string content, error;
-  if (!ReadLogText(state_.LogFileName, content, error)) {
-    host_.messageBox(Str(5139) + state_.LogFileName + state_.Cr + error, Str(735), MsgButtons::Ok,
-                     MsgIcon::Warning);
-    return;
-  }
-  ReportTxb.text = content;
-  ReportTxb.visible = true;
-  MenuShowLog.text = Str(79);
-}
+void DescriptForm::ShowCloseLog() { ToggleLogViewer(state_, host_, ReportTxb, MenuShowLog); }
 
 }  // namespace qdx

@@ -1,5 +1,6 @@
 #include "analyses/mean_common.h"
 
+#include "files/log_file.h"
 #include "state/number.h"
 #include "state/strings.h"
 
@@ -57,6 +58,24 @@ std::string RegressionCaptionTests(const AnalysisState& state, bool gsd) {
   std::string estimate = Str(1760);
   if (!estimate.empty()) estimate.pop_back();
   return estimate + " Rankit " + state.RegressionNote + (gsd ? " GSDg=" : " GMg=");
+}
+
+void ToggleLogViewer(AnalysisState& state, Host& host, Control& viewer, Control& menu) {
+  if (viewer.visible) {
+    viewer.visible = false;
+    menu.text = Str(73);
+    return;
+  }
+  if (state.LogFileName.empty()) return;
+  std::string content, error;
+  if (!ReadLogText(state.LogFileName, content, error)) {
+    host.messageBox(Str(5139) + state.LogFileName + state.Cr + error, Str(735), MsgButtons::Ok,
+                    MsgIcon::Warning);
+    return;
+  }
+  viewer.text = content;
+  viewer.visible = true;
+  menu.text = Str(79);
 }
 
 }  // namespace qdx

@@ -7,6 +7,8 @@
 
 #include "files/log_file.h"
 #include "state/analysis_state.h"
+#include "state/controls.h"
+#include "state/host.h"
 
 namespace qdx {
 
@@ -32,5 +34,10 @@ void AddText(LogBlock& block, const std::string& text);
 // The GM and GSD captions when the regression estimates are in use, in the form of
 // the statistical tests screen: "estimates" + " Rankit " + note + " GMg=".
 std::string RegressionCaptionTests(const AnalysisState& state, bool gsd);
+
+// "Show <name>.LOG" / "Close <name>.LOG": the first use fills the viewer with the
+// whole log file of the series and shows it, the menu then reads "Close <name>.LOG";
+// the second hides it again. Nothing happens before a log was written in this run.
+void ToggleLogViewer(AnalysisState& state, Host& host, Control& viewer, Control& menu);
 
 }  // namespace qdx

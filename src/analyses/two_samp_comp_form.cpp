@@ -431,7 +431,8 @@ LogBlock TwoSampCompForm::LogLines() const {
   const AnalysisState& s = state_;
   const bool sample = s.TwoSampleKind == "S";
   LogBlock b;
-  b.add(LogLine().add(Str(2800)).at(80, LogDateField()));
+  // The window caption: the version text, then the screen's title.
+  b.add(LogLine().add(caption).at(80, LogDateField()));
   AddText(b, IntroLbl.text);
   b.add("");
   b.add(CurrentFrm.text);

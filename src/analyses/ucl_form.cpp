@@ -29,12 +29,14 @@ UCLForm::UCLForm(AnalysisState& state, Host& host) : state_(state), host_(host) 
   ProbUnitLbl.text = std::string("%");
   ConclusionFrm.text = Str(5217);
   for (Control* box : {&NameTxb, &SampSizTxb, &DfTxb, &GMTxb, &GSDTxb, &AmUTxb, &LimitTxb,
-                       &UclTxb, &ProbTxb})
+                       &UclTxb, &ProbTxb, &ReportTxb})
     box->locked = true;
   MenuReport.visible = false;
   MenuReportPrint.text = Str(5136);
   MenuLog.text = Str(62);
+  MenuShowLog.text = Str(73);
   MenuFormPrint.text = Str(76);
+  ReportTxb.visible = false;
   IntroLbl.text = introduction(false);
 }
 
@@ -210,5 +212,7 @@ LogBlock UCLForm::LogLines() const {
 std::vector<std::string> UCLForm::ReportLines() const { return LogLines().lines; }
 
 bool UCLForm::AppendLog() { return AppendLogBlock(state_, host_, LogLines()); }
+
+void UCLForm::ShowCloseLog() { ToggleLogViewer(state_, host_, ReportTxb, MenuShowLog); }
 
 }  // namespace qdx

@@ -30,6 +30,8 @@ class UCLForm : public Screen {
 
   void OpenReportMenu();
   bool AppendLog();
+  // "Show <name>.LOG" / "Close <name>.LOG", as on the descriptive-statistics screen.
+  void ShowCloseLog();
   LogBlock LogLines() const;
   std::vector<std::string> ReportLines() const;
 
@@ -43,7 +45,7 @@ class UCLForm : public Screen {
   Control ResultFrm, MethodLbl, UclLbl, UclTxb, UclUnitLbl, ProbLbl, ProbTxb, ProbUnitLbl;
   Control ConclusionFrm;
   Control JahrCmb, LandCmb;
-  Control MenuReport, MenuReportPrint, MenuLog, MenuFormPrint;
+  Control MenuReport, MenuReportPrint, MenuLog, MenuShowLog, MenuFormPrint, ReportTxb;
 
  private:
   void showData();       // A1, A2, A4

@@ -335,6 +335,7 @@ TEST(TwoSampCompForm, StepsStayInsideTheValidatedRanges) {
 TEST(TwoSampCompForm, LogBlockLineByLine) {
   testing_mean::ScratchDir dir("qdx_two_samp_log");
   AnalysisState s = series(10, 1.5, 2);
+  s.VersionText = "3.0.1  ";  // the window caption starts with it, and so does the block
   s.Duration = "8 hours";
   s.TwoSampleKind = "S";
   s.SampleSize2 = 12;
@@ -351,7 +352,9 @@ TEST(TwoSampCompForm, LogBlockLineByLine) {
   const std::vector<std::string> lines = testing_mean::LogFileLines("weld.LOG");
   const std::string current = "Descriptive statistics of the current data weld Measured in:  mg/m3";
   const std::vector<std::string> expected = {
-      Col(Str(2800), 80, "date: " + LogDate()),
+      // The caption reaches beyond column 80: the date goes to the next line.
+      "3.0.1  " + Str(2800),
+      Col("", 80, "date: " + LogDate()),
       "Valid reference data are the true Lognormal descriptive statistics EXP(mu) and   ",
       "EXP(sigma), or the sample estimators GM and GSD. To compare more than two data sets,",
       "apply ANalysis Of VAriance on log-transformed exposure data (Snedecor 1980).    ",

@@ -246,6 +246,15 @@ TEST(UCLForm, LogBlockLineByLine) {
   };
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(form.ReportLines(), expected);
+
+  // The log can be shown and closed here as on the descriptive-statistics screen.
+  form.ShowCloseLog();
+  EXPECT_TRUE(form.ReportTxb.visible);
+  EXPECT_EQ(form.MenuShowLog.text, "Close <name>.LOG");
+  EXPECT_EQ(form.ReportTxb.text.substr(0, expected[0].size()), expected[0]);
+  form.ShowCloseLog();
+  EXPECT_FALSE(form.ReportTxb.visible);
+  EXPECT_EQ(form.MenuShowLog.text, "Show <name>.LOG");
 }
 
 }  // namespace
