@@ -129,8 +129,11 @@ En689UtlResult En689UtlSearch(double df, double coverU, double confidenceD, doub
 }
 
 // Bisection on the coverage u in [0, 100] from u = U; the confidence falls as u
-// rises. Ends within 0.001 points of D, when u no longer changes, or after 100
-// halvings (near 100 % one halving moves the confidence by more than 0.001).
+// rises. The halving goes on past the first u whose confidence lies within
+// 0.001 points of D (on the flat curves of a high D that u can lie most of a
+// percentage point from the root) until the bracket holds u to 1E-10 relative,
+// u no longer changes, or 100 halvings are spent (near 100 % one halving moves
+// the confidence by more than 0.001).
 En689CoverageResult En689CoverageSearch(double df, double coverU, double confidenceD, double ur) {
   En689CoverageResult r;
   auto conf = [&](double u) {
@@ -166,7 +169,7 @@ En689CoverageResult En689CoverageSearch(double df, double coverU, double confide
       return r;
     }
     r.u = u;
-    if (std::fabs(c - confidenceD) < 0.001 || count > 100 || u == before) return r;
+    if (c == confidenceD || hi - lo <= 1E-10 * u || count > 100 || u == before) return r;
   }
 }
 
@@ -211,8 +214,8 @@ void PercExForm::captionDescriptiveFrame() {
     DescFrame.text = Str(2832);
     std::string est = Str(1760);
     if (!est.empty()) est.pop_back();
-    GMLbl.text = est + " Rankit " + state_.RegressionNote + "GM=";
-    GSDLbl.text = est + " Rankit " + state_.RegressionNote + "GSD=";
+    GMLbl.text = est + " Rankit " + state_.RegressionNote + " GMg=";
+    GSDLbl.text = est + " Rankit " + state_.RegressionNote + " GSDg=";
   } else {
     DescFrame.text = Str(2830);
     GMLbl.text = Str(2006);
@@ -221,7 +224,7 @@ void PercExForm::captionDescriptiveFrame() {
 }
 
 void PercExForm::showOelvLabel() {
-  OelvValLbl.text = trimmed(state_.Oelv) + " " + Trim(state_.Unit);
+  OelvValLbl.text = shown(state_.Oelv) + " " + Trim(state_.Unit);
   if (!state_.ReferencePeriod.empty()) OelvValLbl.text += " \\ " + state_.ReferencePeriod;
 }
 
@@ -245,10 +248,11 @@ void PercExForm::Activate() {
 void PercExForm::BasisStatus() {
   if (state_.MethodCode.empty()) {
     NameTxt.text = state_.ExposureName;
-    SampSizTxB.text = trimmed(state_.SampleSize);
+    SampSizTxB.text = shown(state_.SampleSize);
     if (!state_.Duration.empty()) SampSizTxB.text += " " + Str(2105) + " " + state_.Duration;
     DegreesTxB.text = shown(state_.DegreesOfFreedom);
     GMTxB.text = shown(state_.GM);
+    GMUnitLbl.text = state_.Unit;
     GSDTxB.text = shown(state_.GSD);
     RefreshPercEx();
   } else {

@@ -73,7 +73,7 @@ class PercExForm : public Screen {
 
   Control IntroLbl;
   Control DescFrame, NameLbl, NameTxt, SampSizeLbl, SampSizTxB, DegreesLbl, DegreesTxB;
-  Control GMLbl, GMTxB, GSDLbl, GSDTxB, OelvLbl, OelvValLbl;
+  Control GMLbl, GMTxB, GMUnitLbl, GSDLbl, GSDTxB, OelvLbl, OelvValLbl;
   Control LeidelCmb, WilksCmb, TuggleCmb;
   Control UTLFrm, ComplianceLbl, CommentLbl;
   std::array<Control, 4> PercExLbl, PercExTxB, PercExUnitLbl;

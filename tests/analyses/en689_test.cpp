@@ -7,6 +7,7 @@
 
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/normal.hpp>
+#include <boost/math/tools/toms748_solve.hpp>
 #include <cmath>
 #include <string>
 
@@ -167,20 +168,45 @@ TEST(En689, LimitsBeyondTheShownRange) {
   EXPECT_EQ(low.PercExTxB[1].text, "    <1.00E-300");
 }
 
-// Row 2: the coverage u with confidence D. Ordinary cases against Boost (the
-// search stops within 0.001 points of D: the confidence at the shown u is
-// checked); the well-controlled groups whose root lies within 1e-12 of 100 %
-// end and show a coverage of (nearly) 100 %.
+// The coverage u (percent) whose confidence equals d percent, by Boost's
+// noncentral t and TOMS 748 to full precision.
+double coverageRoot(int n, double ur, double d) {
+  auto f = [&](double u) { return confidence(n, 1 - u / 100, ur) - d / 100; };
+  std::uintmax_t iterations = 200;
+  const auto bracket =
+      bm::tools::toms748_solve(f, 1e-12, 100 - 1e-9, bm::tools::eps_tolerance<double>(50), iterations);
+  return (bracket.first + bracket.second) / 2;
+}
+
+// Row 2: the coverage u with confidence D. Ordinary cases against Boost's root:
+// the search goes on past the first u within 0.001 points of D, which on the
+// flat curves of a high D lies up to a percentage point from the root (n = 4,
+// Ur = 5.25, D = 99.99: 29.69 for 30.39). Relative 1e-7 on u. The well-controlled
+// groups whose root lies within 1e-12 of 100 % end and show (nearly) 100 %.
 TEST(En689, PopulationFractionBelowTheOelv) {
   const struct {
     int n;
-    double ur;
-  } ordinary[] = {{6, 2}, {10, 1.5}, {3, 2.5}, {20, 0.5}, {6, -0.5}};
+    double ur, d;
+  } ordinary[] = {{6, 2, 70},      {10, 1.5, 70},  {3, 2.5, 70},   {20, 0.5, 70},
+                  {6, -0.5, 70},   {2, 0.75, 70},  {2, -1, 50},    {12, 1.2, 95},
+                  {4, 5.25, 99.99}, {3, 2.5, 99.99}, {2, 1, 99.99}, {2, -1, 99.99}};
   for (const auto& c : ordinary) {
-    SCOPED_TRACE(testing::Message() << c.n << " " << c.ur);
-    const En689CoverageResult r = En689CoverageSearch(c.n - 1, 95, 70, c.ur);
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.ur << " " << c.d);
+    const En689CoverageResult r = En689CoverageSearch(c.n - 1, 95, c.d, c.ur);
     ASSERT_EQ(r.kind, En689CoverageResult::Kind::Value);
-    EXPECT_NEAR(100 * confidence(c.n, 1 - r.u / 100, c.ur), 70, 0.001 + 1e-9);
+    const double root = coverageRoot(c.n, c.ur, c.d);
+    EXPECT_NEAR(r.u, root, 1e-7 * root);
+    EXPECT_LE(r.steps, 102);
+  }
+  // Through the screen: the box shows that u.
+  {
+    AnalysisState s = series(4, 1, 2, std::pow(2.0, 5.25));
+    s.ConfidenceD = 99.99;
+    ScriptedHost host;
+    PercExForm form(s, host);
+    form.Activate();
+    form.PressEn689();
+    EXPECT_EQ(form.PercExTxB[2].text, DisplayNumber(coverageRoot(4, 5.25, 99.99), 6));
   }
 
   const struct {

@@ -57,9 +57,11 @@ TEST(PercExForm, ActivationShowsTheSeriesAndTheIntroduction) {
   form.Activate();
   EXPECT_EQ(form.caption, "1.0.0  Comparing the exposure distribution with the OELV");
   EXPECT_EQ(form.NameTxt.text, "weld");
-  EXPECT_EQ(form.SampSizTxB.text, "12 samples of  8 hours");
+  // Numbers as their display pattern gives them; only the unit is trimmed.
+  EXPECT_EQ(form.SampSizTxB.text, "    12 samples of  8 hours");
   EXPECT_EQ(trim(form.DegreesTxB.text), "11");
-  EXPECT_EQ(form.OelvValLbl.text, "4 mg/m3 \\ 8 hours");
+  EXPECT_EQ(form.OelvValLbl.text, "     4 mg/m3 \\ 8 hours");
+  EXPECT_EQ(form.GMUnitLbl.text, "mg/m3");
   EXPECT_EQ(form.DescFrame.text, "Descriptive statistics of the current data");
   EXPECT_EQ(form.GMLbl.text, "Geometric Mean GM=");
   EXPECT_EQ(form.UTLFrm.text, "Statistical test");
@@ -80,14 +82,15 @@ TEST(PercExForm, ActivationShowsTheSeriesAndTheIntroduction) {
   s.Duration.clear();
   s.SampleSize = 20;
   form.Activate();
-  EXPECT_EQ(form.SampSizTxB.text, "20");
+  EXPECT_EQ(form.SampSizTxB.text, "    20");
   EXPECT_NE(form.IntroLbl.text.find("test for 20  exposure"), std::string::npos);
 
   s.RegressionEstimates = true;
-  s.RegressionNote = "(M'=8) ";
+  s.RegressionNote = "Double censored";
   form.Activate();
   EXPECT_EQ(form.DescFrame.text, "Regression descriptive statistics of the current data");
-  EXPECT_EQ(form.GMLbl.text, Str(1760).substr(0, Str(1760).size() - 1) + " Rankit (M'=8) GM=");
+  EXPECT_EQ(form.GMLbl.text, "estimates Rankit Double censored GMg=");
+  EXPECT_EQ(form.GSDLbl.text, "estimates Rankit Double censored GSDg=");
 }
 
 TEST(PercExForm, WithoutAnOelvTheScreenGivesWay) {
@@ -238,13 +241,13 @@ TEST(PercExForm, LogBlockLineByLine) {
       "",
       upTo("Descriptive statistics of the current data", 60) + LogDateField(),
       upTo("Name", 60) + "weld",
-      upTo("Sample size M=", 60) + "8 samples of  8 hours",
+      upTo("Sample size M=", 60) + "     8 samples of  8 hours",
       upTo("Degrees of Freedom df=", 60) + "     7",
       upTo("Geometric Mean GM=", 60) + form.GMTxB.text + " mg/m3",
       upTo("Geometric Standard Deviation GSD=", 60) + form.GSDTxB.text,
       "",
       "Statistical test: EN689 (2018) &  BOHS/NVvA (2011) & Code du Travail (2009)",
-      upTo("Occupational Exposure Limit Value OELV=", 60) + "4 mg/m3 \\ 8 hours",
+      upTo("Occupational Exposure Limit Value OELV=", 60) + "     4 mg/m3 \\ 8 hours",
       // A caption that reaches the value's column puts the value on a line of its own.
       "Confidence that less than 5% of the exposure distribution exceeds OELV",
       upTo("", 60) + box0 + " %",
