@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/math/tools/toms748_solve.hpp>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -212,6 +214,76 @@ TEST(PercExForm, WilksLimitOutsideTheShownRange) {
   EXPECT_EQ(s.MsgText, "Upper tolerance limit is smaller than 1E-300");
   EXPECT_EQ(s.Utl, 1E-300);
   EXPECT_TRUE(host.messages.empty());
+}
+
+// Three realistic series, every method once against Boost.Math: the welding
+// fume series of the examples (N = 6, GM and GSD computed here from its
+// results), twelve results with GSD 2.6 and twenty with GSD 1.55, each against
+// an OELV that passes and one that fails. Relative 1e-9 on probabilities and
+// limits, 1e-7 on the coverage of the EN 689 row 2; the EN 689 decision from
+// U_T, the Wilks sample size from the first df whose probability is below 5 %.
+TEST(PercExForm, RealisticSeriesAgainstBoost) {
+  const double fume[] = {0.12, 0.31, 0.085, 0.56, 0.22, 0.18};
+  double mean = 0, ss = 0;
+  for (double x : fume) mean += std::log(x) / 6;
+  for (double x : fume) ss += (std::log(x) - mean) * (std::log(x) - mean);
+  const struct {
+    int n;
+    double gm, gsd, oelv;
+  } cases[] = {
+      {6, std::exp(mean), std::exp(std::sqrt(ss / 5)), 1},
+      {6, std::exp(mean), std::exp(std::sqrt(ss / 5)), 0.5},
+      {12, 0.8, 2.6, 12},
+      {12, 0.8, 2.6, 4},
+      {20, 12, 1.55, 50},
+      {20, 12, 1.55, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.gm << " " << c.gsd << " " << c.oelv);
+    const double df = c.n - 1, ur = std::log(c.oelv / c.gm) / std::log(c.gsd);
+    const double z95 = bm::quantile(bm::normal(), 0.95);
+    AnalysisState s = series(c.n, c.gm, c.gsd, c.oelv);
+    ScriptedHost host;
+    PercExForm form(s, host);
+    form.Activate();
+
+    form.PressLeidel();
+    const double leidel = 100 * bm::cdf(bm::complement(bm::normal(), ur));
+    EXPECT_NEAR(s.ResultPct, leidel, 1e-9 * leidel);
+    EXPECT_NEAR(s.Utl, c.gm * std::pow(c.gsd, z95), 1e-9 * s.Utl);
+
+    form.PressWilks();
+    const bm::students_t t(df);
+    const double cf = std::sqrt(1 + 1.0 / c.n);
+    const double wilks = 100 * bm::cdf(bm::complement(t, ur / cf));
+    EXPECT_NEAR(s.ResultPct, wilks, 1e-9 * wilks);
+    EXPECT_NEAR(s.Utl, c.gm * std::pow(c.gsd, cf * bm::quantile(t, 0.95)), 1e-9 * s.Utl);
+    int k = 1;
+    while (k < 99 && 100 * bm::cdf(bm::complement(bm::students_t(k), ur / std::sqrt(1 + 1.0 / (k + 1)))) >= 5) ++k;
+    form.SampSizeCkb.check = CheckState::Checked;
+    form.SampSizeCkbClick();
+    if (ur > z95) {
+      EXPECT_EQ(trim(form.SampMinTxB.text), std::to_string(k == 1 ? 2 : std::min(k, 98) + 2));
+    } else {
+      EXPECT_EQ(form.SampMinTxB.text, "infinite");
+    }
+
+    form.PressEn689();
+    const bm::non_central_t nct(df, z95 * std::sqrt(c.n));
+    const double conf = 100 * bm::cdf(nct, ur * std::sqrt(c.n));
+    EXPECT_NEAR(s.ResultPct, conf, 1e-9 * conf);
+    const double ut = bm::quantile(nct, 0.70) / std::sqrt(c.n);
+    EXPECT_NEAR(s.Utl, c.gm * std::pow(c.gsd, ut), 1e-9 * s.Utl);
+    auto f = [&](double u) {
+      const bm::non_central_t d(df, bm::quantile(bm::normal(), u / 100) * std::sqrt(c.n));
+      return bm::cdf(d, ur * std::sqrt(c.n)) - 0.70;
+    };
+    std::uintmax_t iterations = 200;
+    const auto root = bm::tools::toms748_solve(f, 1.0, 99.999, bm::tools::eps_tolerance<double>(50), iterations);
+    EXPECT_EQ(form.PercExTxB[2].text, DisplayNumber((root.first + root.second) / 2, 6));
+    EXPECT_EQ(form.ComplianceLbl.text, ur >= ut ? "EN689_Annnex_F.3 Decision Ur>=Ut Compliance"
+                                                : "EN689_Annnex_F.3 Decision Ur<Ut Non-compliance");
+  }
 }
 
 TEST(PercExForm, LogBlockLineByLine) {
