@@ -25,7 +25,9 @@ constexpr double kMarginMm = 15;
 // columns stand under each other.
 constexpr double kTextPointSize = 10;
 constexpr double kSmallestPointSize = 6;
-constexpr int kWidestReportLine = 132;
+// Reports put their values up to column 85 and their units behind them; wider
+// lines (composed comments) continue on the next line rather than shrink the font.
+constexpr int kWidestReportLine = 100;
 
 QFont fixedFont(double pointSize) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -169,7 +171,8 @@ PrintOutcome paintText(QPrinter& printer, const TextPrintJob& job) {
     widest = std::max(widest, static_cast<int>(line.size()));
     lines << line;
   }
-  // The font as large as the widest line allows, between 6 and 10 points;
+  // The font as large as the widest line allows (up to 100 columns), between 6
+  // and 10 points;
   // lines wider than that continue on the next line.
   QFont font = fixedFont(kTextPointSize);
   const double chAt10 = QFontMetricsF(font, painter.device()).horizontalAdvance(QLatin1Char('0'));
