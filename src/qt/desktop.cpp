@@ -9,12 +9,14 @@
 #include "files/qdx_file.h"
 #include "qt/basis_widget.h"
 #include "qt/data_ctrl_widget.h"
+#include "qt/plot_widget.h"
 #include "qt/qt_host.h"
 #include "qt/qt_printer.h"
 #include "qt/help_window.h"
 #include "qt/about_dialog.h"
 #include "qt/options_dialog.h"
 #include "qt/result_widgets.h"
+#include "qt/verdeling_widget.h"
 #include "state/strings.h"
 #include "state/version.h"
 
@@ -51,7 +53,9 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
       descript(adopt<DescriptForm>(app, kTabDescript, [](DescriptForm& f) { f.BasisDescStat(); })),
       tests(adopt<PercExForm>(app, kTabTests, [](PercExForm& f) { f.BasisStatus(); })),
       ucl(adopt<UCLForm>(app, kTabMean)),
-      compare(adopt<TwoSampCompForm>(app, kTabCompare)) {
+      compare(adopt<TwoSampCompForm>(app, kTabCompare)),
+      plot(adopt<PlotForm>(app, kTabPlot, [](PlotForm& f) { f.PlotStatus(); })),
+      verdeling(app.state, app.host) {
   if (ownHost_) ownHost_->setWindow(&window);
 
   basisWidget = new BasisWidget(basis);
@@ -68,6 +72,25 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
   addPage(kTabTests, testsWidget);
   addPage(kTabMean, uclWidget);
   addPage(kTabCompare, compareWidget);
+  plotWidget = new PlotWidget(plot);
+  addPage(kTabPlot, plotWidget);
+  verdelingWidget = new VerdelingWidget(verdeling, &window);
+  // The frequency picture: from the plot screen, and from the statistical tests
+  // screen's menu, whose caption turns into "Close Image" while it is shown.
+  plot.showFrequencyPicture = [this] { verdelingWidget->open(); };
+  verdeling.closeImage = [this] {
+    if (tests.MenuFreqDist.text == Str(5001)) tests.MenuFreqDistClick();
+  };
+  connect(testsWidget->MenuFreqDist, &QAction::triggered, this, [this] {
+    ScreenWidget::forward([this] {
+      tests.MenuFreqDistClick();
+      if (tests.MenuFreqDist.text == Str(5001))
+        verdelingWidget->open();
+      else
+        verdeling.MenuCloseImageClick();
+    });
+    verdelingWidget->render();
+  });
 
   nav.RegisterCommand(kCmdJahr, [this] { ucl.PressJahr(); });
   nav.RegisterCommand(kCmdLand, [this] { ucl.PressLand(); });
@@ -157,6 +180,7 @@ void Desktop::redraw() {
   window.setWindowTitle(QString::fromStdString(caption.empty() ? state.VersionText + "QUORIDEX" : caption));
   renderMenus();
   w->render();
+  testsWidget->MenuFreqDist->setEnabled(tests.MenuFreqDist.enabled);
 }
 
 }  // namespace qdx

@@ -12,6 +12,8 @@
 #include "analyses/perc_ex_form.h"
 #include "analyses/two_samp_comp_form.h"
 #include "analyses/ucl_form.h"
+#include "plot/plot_form.h"
+#include "plot/verdeling_form.h"
 #include "qt/main_window.h"
 #include "state/analysis_state.h"
 #include "ui/basis_form.h"
@@ -32,6 +34,8 @@ class PercExWidget;
 class TwoSampCompWidget;
 class DescriptWidget;
 class UCLWidget;
+class PlotWidget;
+class VerdelingWidget;
 class QtHost;
 
 class Desktop : public QObject {
@@ -62,6 +66,8 @@ class Desktop : public QObject {
   PercExForm& tests;
   UCLForm& ucl;
   TwoSampCompForm& compare;
+  PlotForm& plot;
+  VerdelingForm verdeling;  // the frequency picture, a window of its own
 
   MainWindow window;
   BasisWidget* basisWidget;
@@ -71,6 +77,8 @@ class Desktop : public QObject {
   PercExWidget* testsWidget;
   UCLWidget* uclWidget;
   TwoSampCompWidget* compareWidget;
+  PlotWidget* plotWidget;
+  VerdelingWidget* verdelingWidget;
 
   // The shared menus (the same on every screen).
   QMenu *MenuFile, *menuTools, *menuExtrPol, *MenuMean, *MenuPercEx, *MenuOptions, *MenuHelp;

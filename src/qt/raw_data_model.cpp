@@ -42,6 +42,14 @@ Qt::ItemFlags RawDataModel::flags(const QModelIndex& index) const {
 
 bool RawDataModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !index.isValid() || index.column() != kConcentrationColumn) return false;
+  // A message box of the screen takes the focus from the cell editor, which then
+  // commits once more: that second commit is the same edit and is dropped.
+  if (writing_) return false;
+  writing_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{writing_};
   const std::string text = value.toString().trimmed().toStdString();
   const int n = source_.resultCount();
   if (index.row() < n) {

@@ -48,6 +48,7 @@ class RawDataModel : public QAbstractTableModel {
  private:
   RawTableSource& source_;
   int rows_ = 0;
+  bool writing_ = false;
 };
 
 }  // namespace qdx

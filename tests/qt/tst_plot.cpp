@@ -12,7 +12,9 @@
 #include "plot/plot_form.h"
 #include "plot/transform.h"
 #include "plot/verdeling_form.h"
+#include "qt/desktop.h"
 #include "qt/plot_widget.h"
+#include "qt/result_widgets.h"
 #include "qt/verdeling_widget.h"
 #include "state/scripted_host.h"
 #include "state/strings.h"
@@ -233,6 +235,45 @@ class TestPlot : public QObject {
     QVERIFY(closed);
     QVERIFY(!vform.visible);
     QTRY_VERIFY(!vw.isVisible());
+  }
+
+  // The plot screen and the picture in the desktop program: the Check distribution
+  // command, and the statistical tests screen's "Lognormal frequency distribution".
+  void inTheDesktop() {
+    cleanup();
+    ScriptedHost h;
+    Desktop d(&h);
+    d.start();
+    h.openPaths.push_back(QDX_SOURCE_DIR "/examples/welding_fume_6.qdx");
+    d.state.DataType = "R";
+    d.menuopen->trigger();
+    QVERIFY(d.MenuPlot->isEnabled());
+    d.MenuPlot->trigger();
+    QCOMPARE(d.currentWidget(), static_cast<ScreenWidget*>(d.plotWidget));
+    QVERIFY(d.plot.Numbers().fit.ok);
+    QVERIFY(d.plotWidget->fileActions().contains(d.plotWidget->MenuSavePicture));
+    d.plotWidget->MenuFreqDist->trigger();
+    QTRY_VERIFY(d.verdelingWidget->isVisible());
+    QCOMPARE(d.verdeling.Picture().heading.front(), Str(5010));
+    d.verdelingWidget->MenuCloseImage->trigger();
+    QTRY_VERIFY(!d.verdelingWidget->isVisible());
+
+    d.MenuLeid->trigger();
+    QCOMPARE(d.currentWidget(), static_cast<ScreenWidget*>(d.testsWidget));
+    QVERIFY(d.testsWidget->MenuFreqDist->isEnabled());
+    d.testsWidget->MenuFreqDist->trigger();
+    QTRY_VERIFY(d.verdelingWidget->isVisible());
+    QCOMPARE(d.verdeling.Picture().heading.front(), Str(2501));
+    QCOMPARE(d.testsWidget->MenuFreqDist->text(), QStringLiteral("Close Image"));
+    d.testsWidget->MenuFreqDist->trigger();
+    QTRY_VERIFY(!d.verdelingWidget->isVisible());
+    QCOMPARE(d.testsWidget->MenuFreqDist->text(), QStringLiteral("Lognormal frequency distribution"));
+    // Closing the picture's own window restores the menu too.
+    d.testsWidget->MenuFreqDist->trigger();
+    QTRY_VERIFY(d.verdelingWidget->isVisible());
+    d.verdelingWidget->MenuCloseImage->trigger();
+    d.redraw();
+    QCOMPARE(d.testsWidget->MenuFreqDist->text(), QStringLiteral("Lognormal frequency distribution"));
   }
 };
 

@@ -67,6 +67,22 @@ class TstRawDataModel : public QObject {
     QCOMPARE(m.rowCount(), 5);
   }
 
+  // An edit that reaches the table again while the source handles it is dropped.
+  void nestedCommitIsDropped() {
+    struct Nesting : FakeSource {
+      qdx::RawDataModel* model = nullptr;
+      void writeCell(int row, const std::string& text) override {
+        FakeSource::writeCell(row, text);
+        QVERIFY(!model->setData(model->index(row, 2), "99"));
+      }
+    } src;
+    qdx::RawDataModel m(src);
+    src.model = &m;
+    QVERIFY(m.setData(m.index(1, 2), "2"));
+    QCOMPARE(src.log, (std::vector<std::string>{"write 1 2"}));
+    QVERIFY(m.setData(m.index(1, 2), "3"));  // and the table takes the next edit
+  }
+
   void refreshFollowsTheSource() {
     FakeSource src;
     qdx::RawDataModel m(src);
