@@ -248,6 +248,38 @@ TEST(GrenzenForm, EntriesAreCheckedWhenLeft) {
   EXPECT_EQ(form.RefPerLbl.foreColour, GrenzenForm::kWarningColour);
 }
 
+// The fixed texts of the screen and of its tab, character for character.
+TEST(GrenzenForm, CaptionsAndToolTips) {
+  AnalysisState s = limitsState();
+  ScriptedHost host;
+  GrenzenForm form(s, host);
+  const struct {
+    std::string shown, expected;
+  } texts[] = {
+      {form.caption, "1.0.0  OELV & Percentiles"},
+      {Str(100), "Limits"},
+      {Str(101), "OELV, unit of measurement and percentile values"},
+      {form.IdentFrame.text, "Exposure data identification"},
+      {form.OelvFrame.text, "OELV"},
+      {form.PercFrame.text, "Percentiles"},
+      {form.QdxValLbl.text, "Occupational Exposure Limit Value OELV="},
+      {form.QdxValTxB.toolTip, "The OELV that covers the effective control region"},
+      {form.RefPerLbl.text, "Reference period"},
+      {form.RefPerCmb.toolTip, "The time weighted average (TWA) or Ceiling (c) reference period of the limit"},
+      {form.AlphaLbl.text, "Cover U="},
+      {form.AlphaTxb.toolTip, "Desired fraction of the population that must be covered"},
+      {form.AlphaPctLbl.text, "%"},
+      {form.DeltaLbl.text, "Confidence  D="},
+      {form.DeltaTxb.toolTip, "The desired confidence level with which an estimate should be performed"},
+      {form.DimLbl.text, "Measured in: "},
+      {form.DimCbo.text, "Units"},
+      {form.DurationLbl.text, "The individual sample data represent an exposure duration of"},
+      {form.DurationCmB.text, "Duration"},
+      {form.menuExtrPol.text, "&Extrapolation and Compliance"},
+  };
+  for (const auto& t : texts) EXPECT_EQ(t.shown, t.expected);
+}
+
 TEST(GrenzenForm, ListsInTheirOrder) {
   AnalysisState s = limitsState();
   ScriptedHost host;
