@@ -134,7 +134,8 @@ TEST(TwoSampCompForm, CancelChoosesByTheFivePercentRule) {
     double targetPct;
     const char* expected;
   };
-  for (const Row& r : {Row{4.9, "A"}, Row{5.0001, "P"}, Row{60, "P"}, Row{0.1, "A"}}) {
+  for (const Row& r : {Row{4.9, "A"}, Row{4.9999, "A"}, Row{5.0001, "P"}, Row{60, "P"},
+                       Row{0.1, "A"}}) {
     const double df = 9, df2 = 14;
     // The F whose two-sided probability is the target (upper side).
     const double f = bm::quantile(bm::complement(bm::fisher_f(df, df2), r.targetPct / 200));
