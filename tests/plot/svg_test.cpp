@@ -34,7 +34,7 @@ std::size_t count(const std::string& s, const std::string& what) {
 TEST(XmlText, EscapesMarkupAndReplacesWhatIsNotText) {
   EXPECT_EQ(XmlText("a<b & \"c\">"), "a&lt;b &amp; &quot;c&quot;&gt;");
   EXPECT_EQ(XmlText("m\xC2\xB3 \xE2\x80\x94 ok"), "m\xC2\xB3 \xE2\x80\x94 ok");  // UTF-8 kept
-  EXPECT_EQ(XmlText("bad\xFF\xC3(\x01"), "bad??(?");                            // stray bytes, control
+  EXPECT_EQ(XmlText("bad\xFF\xC3(\x01"), "bad?" "?(?");                          // stray bytes, control
   EXPECT_EQ(XmlText("cut\xE2\x80"), "cut??");                                   // sequence cut short
 }
 
