@@ -295,7 +295,7 @@ class Session {
   // The transformation and the regression range, set on the probability plot.
   bool setRange() {
     if (!o_.loq.given && !o_.urr.given && o_.transform.empty()) return true;
-    if (!show(kTabPlot)) return refuse(Str(86) + ": " + Str(1742));
+    if (!show(kTabPlot)) return refuse(noPlot());
     keepNotes();
     if (!o_.transform.empty() && !plot_->Transformation(o_.transform))
       return refuse(MessageText(state().MsgTitle, state().MsgText));
@@ -303,8 +303,18 @@ class Session {
     if (o_.urr.given) plot_->ProposeUrr(ParseNumber(o_.urr.text));
     plot_->PlotStatus();
     keepNotes();
+    // Regression estimates outside the range of a lognormal distribution leave
+    // nothing for the other screens to work on.
+    const AnalysisState& s = state();
+    if (!s.DescStatOk) {
+      if (!(s.GM >= 0.0001 && s.GM <= 10000)) return refuse(MessageText(Str(770), Str(s.GM < 0.0001 ? 775 : 780)));
+      return refuse(MessageText(Str(790), Str(s.GSD < 1.001 ? 795 : 800)));
+    }
     return true;
   }
+
+  // The plot tab opens only for a raw series of more than two results.
+  static std::string noPlot() { return Str(86) + ": the probability plot needs more than 2 results"; }
 
   void add(const LogBlock& block) {
     out_.lines.insert(out_.lines.end(), block.lines.begin(), block.lines.end());
@@ -388,7 +398,7 @@ class Session {
   }
 
   bool plot() {
-    if (!show(kTabPlot)) return refuse(Str(86) + ": " + Str(1742));
+    if (!show(kTabPlot)) return refuse(noPlot());
     const AnalysisState& s = state();
     const PlotNumbers& p = plot_->numbers;
     add(plot_->LogLines());

@@ -25,6 +25,7 @@ TEST_F(Errors, RefusedInputExitsTwoWithTheProgramsMessage) {
   Write("zero.qdx", {"0.4", "0", "0.7"});
   Write("flat.qdx", {"1", "1", "1"});
   Write("wide.qdx", {"1E-9", "20"});
+  Write("two.qdx", {"0.4", "0.9"});
   const std::string welding = Example("welding_fume_6.qdx");
   const std::vector<Refusal> cases = {
       {"missing file", {"describe", "@missing.qdx"}, "No such file or directory"},
@@ -51,6 +52,8 @@ TEST_F(Errors, RefusedInputExitsTwoWithTheProgramsMessage) {
       {"Land beyond 1000 results", {"ucl", Example("dust_2000.qdx"), "--oelv", "3", "--d", "95", "--method", "land"},
        "Sample Size out of range. Use Jahr's approximate method"},
       {"double log below unity", {"fit", welding, "--transform", "Lg(Lg(x))"}, "Double logarithmic transformation is invalid"},
+      {"a plot of two results", {"fit", "@two.qdx"}, "more than 2 results"},
+      {"a range on two results", {"describe", "@two.qdx", "--loq", "0.5"}, "more than 2 results"},
       {"unknown command", {"plot", welding}, "quoridex-cli: error:"},
   };
   for (const Refusal& c : cases) {
@@ -62,6 +65,12 @@ TEST_F(Errors, RefusedInputExitsTwoWithTheProgramsMessage) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+}
+
+TEST_F(Errors, TwoResultsReportWithoutThePlot) {
+  const json j = RunJson({"report", Write("two.qdx", {"0.4", "0.9"}), "--oelv", "1"});
+  EXPECT_FALSE(j["screens"].contains("plot"));
+  EXPECT_EQ(j["screens"]["descript"]["DegreesOfFreedom"], 1);
 }
 
 TEST_F(Errors, ExactlyTwoThousandResultsLoad) {
