@@ -8,7 +8,8 @@
 // plot with Shapiro-Wilk, Leidel, Wilks, EN 689, Jahr and, where the series and D
 // admit it, Land; the text blocks and the JSON are composed) without starting a
 // process. BM_ReportProcess starts the built quoridex-cli itself, output to
-// /dev/null: the time a script waits for one report. It looks for the program
+// /dev/null: the time a script waits for one report, and (program_cpu_ms) the
+// processor time the program itself spends. It looks for the program
 // beside the benchmark's build folder (../src/cli/quoridex-cli) or in $QDX_CLI.
 //
 // Series: 2000 results (the most a raw data file holds; Land does not apply beyond
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +97,14 @@ void BM_ReportProcess(benchmark::State& st) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // The started program's own processor time: on a loaded machine the wall time
+  // mostly measures the wait for a processor.
+  auto childCpu = [] {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  };
+  const double cpuBefore = childCpu();
   for (auto _ : st) {
     pid_t pid = 0;
     if (posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
@@ -109,6 +119,7 @@ void BM_ReportProcess(benchmark::State& st) {
     }
   }
   posix_spawn_file_actions_destroy(&actions);
+  if (st.iterations() > 0) st.counters["program_cpu_ms"] = (childCpu() - cpuBefore) / st.iterations();
 }
 BENCHMARK(BM_ReportProcess)->ArgNames({"n", "land"})->Args({2000, 0})->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
