@@ -5,6 +5,7 @@
 
 #include "analyses/mean_common.h"
 #include "state/number.h"
+#include "state/steps.h"
 #include "state/strings.h"
 #include "state/validators.h"
 #include "stats/chi_square.h"
@@ -15,101 +16,14 @@ namespace {
 
 constexpr std::uint32_t kHighlight = 0x80FFFFu;  // the chosen option
 
-double Int(double v) { return std::floor(v); }
+// A step's value; the bound's message (or nothing) goes to MsgText.
+double applyStep(AnalysisState& state, StepResult r) {
+  state.MsgText = r.message ? Str(r.message) : std::string();
+  return r.value;
+}
+
 
 }  // namespace
-
-// The GM down button: the value is cut to the unit of its decade and one unit
-// (a tenth of the decade) is taken off. Just above a decade bound the cut lands
-// on the bound and the step would reach 0; there the value steps as from the
-// bound itself (1.05 gives 0.9, as 1 does).
-double GmStepDown(double gm, std::string& message) {
-  message.clear();
-  if (gm > 10000 || gm < 0.0001) return 1;
-  if (gm < 0.0002) {
-    message = Str(705);
-    return 0.0001;
-  }
-  double v, low;
-  if (gm <= 0.001) {
-    v = Int(gm * 100000 + 0.01) / 100000 - 0.0001, low = 0.0002;
-  } else if (gm <= 0.01) {
-    v = Int(gm * 10000 + 0.01) / 10000 - 0.001, low = 0.001;
-  } else if (gm <= 0.1) {
-    v = Int(gm * 1000 + 0.01) / 1000 - 0.01, low = 0.01;
-  } else if (gm <= 1) {
-    v = Int(gm * 100 + 0.01) / 100 - 0.1, low = 0.1;
-  } else if (gm <= 10) {
-    v = Int(gm * 10 + 0.001) / 10 - 1, low = 1;
-  } else if (gm <= 100) {
-    v = Int(gm + 0.0001) - 10, low = 10;
-  } else if (gm <= 1000) {
-    v = Int(gm / 10 + 0.00001) * 10 - 100, low = 100;
-  } else {
-    v = Int(gm / 100 + 0.000001) * 100 - 1000, low = 1000;
-  }
-  if (v < low / 20 && low > 0.0002) v = 0.9 * low;
-  return std::max(v, 0.0001);
-}
-
-double GmStepUp(double gm, std::string& message) {
-  message.clear();
-  if (gm > 10000 || gm < 0.0001) return 1;
-  if (gm > 9000) {
-    message = Str(710);
-    return 10000;
-  }
-  if (gm >= 100) return Int(gm / 100 + 0.000001) * 100 + 1000;
-  if (gm >= 10) return Int(gm / 10 + 0.00001) * 10 + 100;
-  if (gm >= 1) return Int(gm + 0.0001) + 10;
-  if (gm >= 0.1) return Int(gm * 10 + 0.001) / 10 + 1;
-  if (gm >= 0.01) return Int(gm * 100 + 0.01) / 100 + 0.1;
-  if (gm >= 0.001) return Int(gm * 1000 + 0.01) / 1000 + 0.01;
-  return Int(gm * 10000 + 0.01) / 10000 + 0.001;
-}
-
-// The GSD down button. Just above 1.01 and 1.1 the cut would give 1.00, which no
-// GSD may be; there the value steps as from the bound itself (1.015 gives 1.009,
-// 1.15 gives 1.09).
-double GsdStepDown(double gsd, std::string& message) {
-  message.clear();
-  if (gsd > 1000 || gsd < 1.001) return gsd;
-  if (gsd < 1.002) {
-    message = Str(715);
-    return 1.001;
-  }
-  double v;
-  if (gsd <= 1.01) {
-    v = Int(gsd * 1000 + 0.1) / 1000 - 0.001;
-  } else if (gsd <= 1.1) {
-    v = Int(gsd * 100 + 0.01) / 100 - 0.01;
-    if (v < 1.001) v = 1.009;
-  } else if (gsd <= 10) {
-    v = Int(gsd * 10 + 0.001) / 10 - 0.1;
-    if (v < 1.001) v = 1.09;
-  } else if (gsd <= 100) {
-    v = Int(gsd + 0.0001) - 1;
-  } else {
-    v = Int(gsd / 10 + 0.00001) * 10 - 10;
-  }
-  return std::max(v, 1.001);
-}
-
-// The GSD up button; from 100 on the value is cut to a multiple of 100 and 100
-// is added, so that every step raises it.
-double GsdStepUp(double gsd, std::string& message) {
-  message.clear();
-  if (gsd > 1000 || gsd < 1.001) return gsd;
-  if (gsd > 900) {
-    message = Str(720);
-    return 1000;
-  }
-  if (gsd >= 100) return Int(gsd / 100 + 0.000001) * 100 + 100;
-  if (gsd >= 10) return Int(gsd / 10 + 0.0001) * 10 + 10;
-  if (gsd >= 1.1) return Int(gsd + 0.0001) + 1;
-  if (gsd >= 1.01) return Int(gsd * 10 + 0.001) / 10 + 0.1;
-  return Int(gsd * 1000 + 0.01) / 1000 + 0.001;
-}
 
 double TwoSidedPercent(double p) {
   double a = 100 * std::clamp(p, 0.0, 1.0);
@@ -398,25 +312,25 @@ void TwoSampCompForm::SampSize2Up() {
 }
 
 void TwoSampCompForm::GM2Down() {
-  state_.GM2 = GmStepDown(state_.GM2, state_.MsgText);
+  state_.GM2 = applyStep(state_, GmStepDown(state_.GM2));
   showReference();
   hideResults();
 }
 
 void TwoSampCompForm::GM2Up() {
-  state_.GM2 = GmStepUp(state_.GM2, state_.MsgText);
+  state_.GM2 = applyStep(state_, GmStepUp(state_.GM2));
   showReference();
   hideResults();
 }
 
 void TwoSampCompForm::GSD2Down() {
-  state_.GSD2 = GsdStepDown(state_.GSD2, state_.MsgText);
+  state_.GSD2 = applyStep(state_, GsdStepDown(state_.GSD2));
   showReference();
   hideResults();
 }
 
 void TwoSampCompForm::GSD2Up() {
-  state_.GSD2 = GsdStepUp(state_.GSD2, state_.MsgText);
+  state_.GSD2 = applyStep(state_, GsdStepUp(state_.GSD2));
   showReference();
   hideResults();
 }

@@ -14,14 +14,6 @@
 
 namespace qdx {
 
-// The steps of the GM and GSD up/down buttons. Every step gives a value that the
-// GM or GSD validator accepts; a step at the end of the range leaves the message
-// text (strings 705, 710, 715, 720) in `message`, otherwise `message` is emptied.
-double GmStepDown(double gm, std::string& message);
-double GmStepUp(double gm, std::string& message);
-double GsdStepDown(double gsd, std::string& message);
-double GsdStepUp(double gsd, std::string& message);
-
 // A probability as a two-sided percentage: a = 100 p, folded below 50, doubled.
 double TwoSidedPercent(double p);
 

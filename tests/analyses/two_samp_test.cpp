@@ -294,45 +294,6 @@ TEST(TwoSampCompForm, SpinsStepReferenceValues) {
   EXPECT_EQ(form.focus, "CalcCmb");
 }
 
-// The down step just above a decade bound gave 0 (GM) or 1 (GSD); every step
-// must now give a value that the validators accept, and move the value.
-TEST(TwoSampCompForm, StepsStayInsideTheValidatedRanges) {
-  struct Row {
-    double from, down, up;
-  };
-  std::string msg;
-  for (const Row& r : {Row{5, 4, 15}, Row{1.5, 0.5, 11}, Row{1.05, 0.9, 11}, Row{10.5, 9, 110},
-                       Row{0.00105, 0.0009, 0.011}, Row{0.0005, 0.0004, 0.0015},
-                       Row{1050, 900, 2000}, Row{9500, 8500, 10000}}) {
-    EXPECT_NEAR(GmStepDown(r.from, msg), r.down, 1e-12 * r.down) << r.from;
-    EXPECT_NEAR(GmStepUp(r.from, msg), r.up, 1e-12 * r.up) << r.from;
-  }
-  EXPECT_EQ(GmStepDown(0.00015, msg), 0.0001);
-  EXPECT_EQ(msg, Str(705));
-  EXPECT_EQ(GmStepDown(20000, msg), 1);
-  for (const Row& r : {Row{2, 1.9, 3}, Row{1.015, 1.009, 1.1}, Row{1.15, 1.09, 2},
-                       Row{1.005, 1.004, 1.006}, Row{150, 140, 200}, Row{950, 940, 1000}}) {
-    EXPECT_NEAR(GsdStepDown(r.from, msg), r.down, 1e-12 * r.down) << r.from;
-    EXPECT_NEAR(GsdStepUp(r.from, msg), r.up, 1e-12 * r.up) << r.from;
-  }
-  EXPECT_EQ(GsdStepDown(1.0015, msg), 1.001);
-  EXPECT_EQ(msg, Str(715));
-  EXPECT_EQ(GsdStepUp(901, msg), 1000);
-  EXPECT_EQ(msg, Str(720));
-
-  // A log grid over both ranges.
-  for (double v = 0.0001; v <= 10000; v *= 1.0173) {
-    const double d = GmStepDown(v, msg), u = GmStepUp(v, msg);
-    EXPECT_TRUE(d >= 0.0001 && d <= 10000 && (d < v || d == 0.0001)) << v << " " << d;
-    EXPECT_TRUE(u >= 0.0001 && u <= 10000 && (u > v || u == 10000)) << v << " " << u;
-  }
-  for (double v = 1.001; v <= 1000; v *= 1.0031) {
-    const double d = GsdStepDown(v, msg), u = GsdStepUp(v, msg);
-    EXPECT_TRUE(d >= 1.001 && d <= 1000 && (d < v || d == 1.001)) << v << " " << d;
-    EXPECT_TRUE(u >= 1.001 && u <= 1000 && (u > v || u == 1000)) << v << " " << u;
-  }
-}
-
 TEST(TwoSampCompForm, LogBlockLineByLine) {
   testing_mean::ScratchDir dir("qdx_two_samp_log");
   AnalysisState s = series(10, 1.5, 2);

@@ -31,9 +31,9 @@ TEST(Steps, TableOfSteps) {
       {"GM down", GmStepDown, 5000, 4000, 0},    {"GM down", GmStepDown, 0.05, 0.04, 0},
       {"GM down", GmStepDown, 0.0005, 0.0004, 0}, {"GM down", GmStepDown, 0.00015, 0.0001, 705},
       {"GM down", GmStepDown, 20000, 1, 0},      {"GM down", GmStepDown, 0, 1, 0},
-      // Just above a decade the cut step reaches zero: it stops on the bound.
-      {"GM down", GmStepDown, 1.05, 0.0001, 705}, {"GM down", GmStepDown, 0.105, 0.0001, 705},
-      {"GM down", GmStepDown, 10.5, 0.0001, 705},
+      // Just above a decade the cut would reach zero: the step goes on as from the bound.
+      {"GM down", GmStepDown, 1.05, 0.9, 0}, {"GM down", GmStepDown, 0.105, 0.09, 0},
+      {"GM down", GmStepDown, 10.5, 9, 0},
       {"GM up", GmStepUp, 5, 15, 0},             {"GM up", GmStepUp, 0.5, 1.5, 0},
       {"GM up", GmStepUp, 57, 150, 0},           {"GM up", GmStepUp, 530, 1500, 0},
       {"GM up", GmStepUp, 0.0005, 0.0015, 0},    {"GM up", GmStepUp, 9500, 10000, 710},
@@ -41,7 +41,7 @@ TEST(Steps, TableOfSteps) {
       {"GSD down", GsdStepDown, 2.5, 2.4, 0},    {"GSD down", GsdStepDown, 1.005, 1.004, 0},
       {"GSD down", GsdStepDown, 1.05, 1.04, 0},  {"GSD down", GsdStepDown, 50, 49, 0},
       {"GSD down", GsdStepDown, 500, 490, 0},    {"GSD down", GsdStepDown, 1.0015, 1.001, 715},
-      {"GSD down", GsdStepDown, 1.015, 1.001, 715}, {"GSD down", GsdStepDown, 1.15, 1.001, 715},
+      {"GSD down", GsdStepDown, 1.015, 1.009, 0}, {"GSD down", GsdStepDown, 1.15, 1.09, 0},
       {"GSD down", GsdStepDown, 0.5, 0.5, 0},
       {"GSD up", GsdStepUp, 2.5, 3, 0},          {"GSD up", GsdStepUp, 1.005, 1.006, 0},
       {"GSD up", GsdStepUp, 1.05, 1.1, 0},       {"GSD up", GsdStepUp, 50, 60, 0},

@@ -1,4 +1,4 @@
-#include "ui/steps.h"
+#include "state/steps.h"
 
 #include <cmath>
 
@@ -23,17 +23,19 @@ double clean(double x) {
 StepResult GmStepDown(double gm) {
   if (!(gm <= kGmMax && gm >= kGmMin)) return {1, 0};
   if (gm < 0.0002) return {kGmMin, 705};
-  double v;
-  if (gm <= 0.001) v = Int(gm * 100000 + 0.01) / 100000 - 0.0001;
-  else if (gm <= 0.01) v = Int(gm * 10000 + 0.01) / 10000 - 0.001;
-  else if (gm <= 0.1) v = Int(gm * 1000 + 0.01) / 1000 - 0.01;
-  else if (gm <= 1) v = Int(gm * 100 + 0.01) / 100 - 0.1;
-  else if (gm <= 10) v = Int(gm * 10 + 0.001) / 10 - 1;
-  else if (gm <= 100) v = Int(gm + 0.0001) - 10;
-  else if (gm <= 1000) v = Int(gm / 10 + 0.00001) * 10 - 100;
-  else v = Int(gm / 100 + 0.000001) * 100 - 1000;
+  double v, low;
+  if (gm <= 0.001) v = Int(gm * 100000 + 0.01) / 100000 - 0.0001, low = 0.0002;
+  else if (gm <= 0.01) v = Int(gm * 10000 + 0.01) / 10000 - 0.001, low = 0.001;
+  else if (gm <= 0.1) v = Int(gm * 1000 + 0.01) / 1000 - 0.01, low = 0.01;
+  else if (gm <= 1) v = Int(gm * 100 + 0.01) / 100 - 0.1, low = 0.1;
+  else if (gm <= 10) v = Int(gm * 10 + 0.001) / 10 - 1, low = 1;
+  else if (gm <= 100) v = Int(gm + 0.0001) - 10, low = 10;
+  else if (gm <= 1000) v = Int(gm / 10 + 0.00001) * 10 - 100, low = 100;
+  else v = Int(gm / 100 + 0.000001) * 100 - 1000, low = 1000;
+  // Just above a decade bound the cut lands on the bound and the step would
+  // reach zero: step as from the bound (1.05 gives 0.9, as 1 does).
+  if (v < low / 20 && low > 0.0002) v = 0.9 * low;
   v = clean(v);
-  // Just above a decade (1.05 -> 1.0 - 1) the cut step would reach zero.
   if (v < kGmMin) return {kGmMin, 705};
   return {v, 0};
 }
@@ -58,13 +60,20 @@ StepResult GsdStepDown(double gsd) {
   if (!(gsd <= kGsdMax && gsd >= kGsdMin)) return {gsd, 0};
   if (gsd < 1.002) return {kGsdMin, 715};
   double v;
-  if (gsd <= 1.01) v = Int(gsd * 1000 + 0.1) / 1000 - 0.001;
-  else if (gsd <= 1.1) v = Int(gsd * 100 + 0.01) / 100 - 0.01;
-  else if (gsd <= 10) v = Int(gsd * 10 + 0.001) / 10 - 0.1;
-  else if (gsd <= 100) v = Int(gsd + 0.0001) - 1;
-  else v = Int(gsd / 10 + 0.00001) * 10 - 10;
+  if (gsd <= 1.01) {
+    v = Int(gsd * 1000 + 0.1) / 1000 - 0.001;
+  } else if (gsd <= 1.1) {
+    v = Int(gsd * 100 + 0.01) / 100 - 0.01;
+    if (v < kGsdMin) v = 1.009;  // 1.015 steps as from 1.01
+  } else if (gsd <= 10) {
+    v = Int(gsd * 10 + 0.001) / 10 - 0.1;
+    if (v < kGsdMin) v = 1.09;  // 1.15 steps as from 1.1
+  } else if (gsd <= 100) {
+    v = Int(gsd + 0.0001) - 1;
+  } else {
+    v = Int(gsd / 10 + 0.00001) * 10 - 10;
+  }
   v = clean(v);
-  // From (1.01, 1.02) and (1.1, 1.2) the cut step would reach 1.0.
   if (v < kGsdMin) return {kGsdMin, 715};
   return {v, 0};
 }
