@@ -233,9 +233,12 @@ TEST_F(Commands, UclJahrAndLandAreTheScreensValues) {
   s.Limits("0.5", "95");
   for (const char* method : {"jahr", "land"}) {
     SCOPED_TRACE(method);
-    const json j = RunJson({"ucl", Example("welding_fume_6.qdx"), "--oelv", "0.5", "--d", "95", "--method", method});
+    const std::vector<std::string> args = {"ucl", Example("welding_fume_6.qdx"), "--oelv", "0.5", "--d", "95",
+                                           "--method", method};
+    const json j = RunJson(args);
     const json& m = j["screens"]["mean"][method];
     ASSERT_TRUE(s.app.nav.MethodMenu(std::string(method) == "jahr" ? "MenuJahr" : "MenuLand"));
+    EXPECT_EQ(Lines(Run(args).out), s.ucl->LogLines().lines);
     EXPECT_EQ(m["UclAm"].get<double>(), s.state().UclAm);
     EXPECT_EQ(m["ucl"].get<double>(), std::exp(s.state().UclAm));
     EXPECT_EQ(m["probability"].get<double>(), s.state().ResultPct);
@@ -274,6 +277,21 @@ TEST_F(Commands, ComparePopulationAndSamples) {
   const json no = RunJson({"compare", Example("welding_fume_6.qdx"), "--ref-gm", "0.5", "--ref-gsd", "3",
                            "--ref-m", "8", "--equal", "no"});
   EXPECT_EQ(no["screens"]["Compare"]["EqualVariances"], "N");
+  Screens s;
+  s.Open(Example("welding_fume_6.qdx"));
+  s.Limits("1");
+  s.host.answers = {MsgAnswer::Yes, MsgAnswer::No};
+  ASSERT_TRUE(s.app.nav.ClickTab(kTabCompare));
+  s.compare->SampOptClick();
+  s.compare->SampSizTxB2LostFocus("8");
+  s.compare->GMTxB2LostFocus("0.5");
+  s.compare->GSDTxB2LostFocus("3");
+  s.compare->CalcCmbClick();
+  EXPECT_EQ(no["screens"]["Compare"]["GMInf"].get<double>(), s.compare->result.locationPct);
+  EXPECT_EQ(no["screens"]["Compare"]["nu"].get<double>(), s.compare->result.nu);
+  const CliOutput noText = Run({"compare", Example("welding_fume_6.qdx"), "--ref-gm", "0.5", "--ref-gsd", "3",
+                                "--ref-m", "8", "--equal", "no"});
+  EXPECT_EQ(Undated(Lines(noText.out)), Undated(s.compare->LogLines().lines));
   const CliOutput text = Run({"compare", Example("welding_fume_6.qdx"), "--ref-gm", "0.5", "--ref-gsd", "3"});
   ASSERT_EQ(text.status, 0);
   EXPECT_NE(text.out.find("Population reference values"), std::string::npos) << text.out;
