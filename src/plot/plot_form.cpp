@@ -32,30 +32,9 @@ constexpr double kPercentMarks[] = {0.1, 1, 5, 10, 15, 20, 30, 40, 50, 60, 70, 8
 
 bool finite(double v) { return std::isfinite(v); }
 
-std::string trimmed(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> out;
-  std::string line;
-  for (char ch : text) {
-    if (ch == '\r' || ch == '\n') {
-      out.push_back(line);
-      line.clear();
-    } else {
-      line += ch;
-    }
-  }
-  if (!line.empty()) out.push_back(line);
-  // "\r\n" pairs leave empty lines behind: drop the empty line after a "\r".
-  return out;
-}
-
-// The font height of a picture of height h, in user units.
-double fontSize(double h) { return std::clamp(h / 80, 120.0, 190.0); }
+std::string trimmed(const std::string& s) { return TrimmedText(s); }
+std::vector<std::string> linesOf(const std::string& text) { return PictureLines(text); }
+double fontSize(double h) { return PictureFontSize(h); }
 
 // Draws the lines of `text` from (x, y) downwards; returns the y below the last line.
 double textBlock(Canvas& c, double x, double y, const std::string& text, const TextStyle& style) {
@@ -128,6 +107,29 @@ std::string clockTime() {
 double zOfLowerTail(double p) { return -NormalUpperQuantile(p); }
 
 }  // namespace
+
+std::string TrimmedText(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+std::vector<std::string> PictureLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::string line;
+  for (char ch : text) {
+    if (ch == '\r' || ch == '\n') {
+      out.push_back(line);
+      line.clear();
+    } else {
+      line += ch;
+    }
+  }
+  if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+double PictureFontSize(double h) { return std::clamp(h / 80, 120.0, 190.0); }
 
 std::string RightHandText(const std::string& window, const std::string& cr) {
   return Str(kStrProgramName) + cr + Str(kStrDate) + LogDate() + cr + Str(kStrTime) + clockTime() + cr + window;

@@ -142,6 +142,12 @@ class PlotForm : public Screen {
 std::string WritePlotSvg(AnalysisState& state, Host& host, const std::string& transfCode, const std::string& path,
                          int w = 1280, int h = 800);
 
+// Text helpers of the pictures: blanks trimmed at both ends; the lines of a text
+// broken at "\r" or "\n"; the font height of a picture h user units high.
+std::string TrimmedText(const std::string& text);
+std::vector<std::string> PictureLines(const std::string& text);
+double PictureFontSize(double h);
+
 // The text block of the pictures' right-hand side: "QUORIDEX", "date: " d mmm yyyy,
 // "time : " hh:mm:ss and the window text, one per line (joined by `cr`).
 std::string RightHandText(const std::string& window, const std::string& cr);

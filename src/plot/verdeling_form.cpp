@@ -21,11 +21,7 @@ constexpr Rgb kOelvColour = 0x646464u;
 
 bool finite(double v) { return std::isfinite(v); }
 
-std::string trimmed(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
+std::string trimmed(const std::string& s) { return TrimmedText(s); }
 
 std::string replaceHashes(std::string text, const std::string& by) {
   const std::size_t at = text.find("##");
@@ -33,20 +29,6 @@ std::string replaceHashes(std::string text, const std::string& by) {
   return text;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::string line;
-  for (char ch : text) {
-    if (ch == '\r' || ch == '\n') {
-      out.push_back(line);
-      line.clear();
-    } else {
-      line += ch;
-    }
-  }
-  if (!line.empty()) out.push_back(line);
-  return out;
-}
 
 // The geometry of a picture painted on an area of aw x ah user units.
 struct Geometry {
@@ -63,7 +45,7 @@ Geometry geometryOf(double aw, double ah) {
   g.H = 0.8 * ah;
   g.ox = 60 + 0.04 * aw;
   g.oy = 60 + 0.15 * ah;
-  g.fs = std::clamp(ah / 80, 120.0, 190.0);
+  g.fs = PictureFontSize(ah);
   return g;
 }
 
@@ -231,7 +213,7 @@ void VerdelingForm::Paint(Canvas& c) const {
   TextStyle rs;
   rs.size = g.fs;
   double ry = 0.015 * ah;
-  for (const std::string& line : splitLines(p.rightText)) {
+  for (const std::string& line : PictureLines(p.rightText)) {
     c.text(0.83 * aw, ry, line, rs);
     ry += 1.25 * g.fs;
   }
