@@ -245,15 +245,19 @@ void PercExForm::Activate() {
   ComplianceLbl.visible = false;
 }
 
+void PercExForm::showSeries() {
+  NameTxt.text = state_.ExposureName;
+  SampSizTxB.text = shown(state_.SampleSize);
+  if (!state_.Duration.empty()) SampSizTxB.text += " " + Str(2105) + " " + state_.Duration;
+  DegreesTxB.text = shown(state_.DegreesOfFreedom);
+  GMTxB.text = shown(state_.GM);
+  GMUnitLbl.text = state_.Unit;
+  GSDTxB.text = shown(state_.GSD);
+}
+
 void PercExForm::BasisStatus() {
   if (state_.MethodCode.empty()) {
-    NameTxt.text = state_.ExposureName;
-    SampSizTxB.text = shown(state_.SampleSize);
-    if (!state_.Duration.empty()) SampSizTxB.text += " " + Str(2105) + " " + state_.Duration;
-    DegreesTxB.text = shown(state_.DegreesOfFreedom);
-    GMTxB.text = shown(state_.GM);
-    GMUnitLbl.text = state_.Unit;
-    GSDTxB.text = shown(state_.GSD);
+    showSeries();
     RefreshPercEx();
   } else {
     for (int i = 0; i < 3; ++i) PercExUnitLbl[i].visible = true;
@@ -283,15 +287,20 @@ void PercExForm::RefreshPercEx() {
   if (state_.Oelv > 0 && state_.GM > 0 && state_.GSD > 1) {
     ur_ = std::log(state_.Oelv / state_.GM) / std::log(state_.GSD);
     showOelvLabel();
-    if (!method) composeIntroduction();
+    composeIntroduction();
   } else {
     visible = false;
     if (showMainWindow) showMainWindow();
   }
 }
 
+// A method shows, logs and prints the series it computed with: the regression
+// of the probability plot may have replaced GM and GSD since the frame was
+// last filled while a method stayed selected.
 bool PercExForm::startMethod(const char* code) {
   state_.MethodCode = code;
+  showSeries();
+  captionDescriptiveFrame();
   IntroLbl.visible = false;
   RefreshPercEx();
   return visible;

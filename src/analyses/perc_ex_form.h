@@ -83,6 +83,7 @@ class PercExForm : public Screen {
  private:
   bool startMethod(const char* code);
   void composeIntroduction();
+  void showSeries();
   void captionDescriptiveFrame();
   void showOelvLabel();
   void setDecision(bool compliance, int complianceId, int nonComplianceId);

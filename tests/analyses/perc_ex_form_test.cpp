@@ -8,6 +8,7 @@
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/tools/toms748_solve.hpp>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -93,6 +94,33 @@ TEST(PercExForm, ActivationShowsTheSeriesAndTheIntroduction) {
   EXPECT_EQ(form.DescFrame.text, "Regression descriptive statistics of the current data");
   EXPECT_EQ(form.GMLbl.text, "estimates Rankit Double censored GMg=");
   EXPECT_EQ(form.GSDLbl.text, "estimates Rankit Double censored GSDg=");
+}
+
+// The regression of the probability plot replaces GM and GSD while Wilks stays
+// selected: activation leaves the earlier result alone, the next method press
+// shows (and logs) the series and the Ur it computed with.
+TEST(PercExForm, AMethodShowsTheSeriesItComputedWith) {
+  AnalysisState s = series(12, 0.5, 2, 4);
+  ScriptedHost host;
+  PercExForm form(s, host);
+  form.Activate();
+  form.PressWilks();
+  s.GM = 0.25;
+  s.GSD = 4;
+  s.RegressionEstimates = true;
+  s.RegressionNote = "Single censored";
+  form.Activate();
+  EXPECT_EQ(form.GMTxB.text, DisplayNumber(0.5, 6));
+  form.PressWilks();
+  EXPECT_EQ(form.GMTxB.text, DisplayNumber(0.25, 6));
+  EXPECT_EQ(form.GSDTxB.text, DisplayNumber(4, 6));
+  EXPECT_EQ(form.GMLbl.text, "estimates Rankit Single censored GMg=");
+  EXPECT_DOUBLE_EQ(form.Ur(), 2.0);  // ln(4/0.25)/ln 4
+  EXPECT_NE(form.IntroLbl.text.find(" Ur= = 2 from formula"), std::string::npos);
+  const LogBlock block = form.LogLines();
+  EXPECT_NE(std::find(block.lines.begin(), block.lines.end(),
+                      upTo("estimates Rankit Single censored GMg=", 60) + DisplayNumber(0.25, 6) + " mg/m3"),
+            block.lines.end());
 }
 
 TEST(PercExForm, WithoutAnOelvTheScreenGivesWay) {
