@@ -15,7 +15,9 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QItemSelectionModel>
+#include <QPlainTextEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "qt/basis_widget.h"
@@ -329,6 +331,31 @@ class TstDesktop : public QObject {
   void pastedCells() {
     QCOMPARE(qdx::pastedCells("1,5\r\n\r\n2\t3\n  \n"), (QStringList{"1,5", "2", "3"}));
     QCOMPARE(qdx::pastedCells(""), QStringList());
+  }
+
+  // The descriptive statistics screen appends itself to the series' log file and
+  // shows the log in its viewer.
+  void logFileAndViewer() {
+    QTemporaryDir dir;
+    const QString series = dir.filePath("welding.qdx");
+    QVERIFY(QFile::copy(QDX_SOURCE_DIR "/examples/welding_fume_6.qdx", series));
+    qdx::Desktop d(&host_);
+    d.start();
+    d.openDropped(series);
+    clickTab(d, "Descriptive statistics");
+    auto* w = d.descriptWidget;
+    QCOMPARE(d.currentWidget(), w);
+    QVERIFY(!shown(w->ReportTxb));
+    emit w->menus().front()->aboutToShow();  // opening the menu names the log file
+    QVERIFY(w->MenuLog->isEnabled());
+    QVERIFY(w->MenuLog->text().endsWith(".LOG"));
+    w->MenuLog->trigger();
+    QVERIFY(QFile::exists(dir.filePath("welding.LOG")));
+    w->MenuShowLog->trigger();
+    QVERIFY(shown(w->ReportTxb));
+    QVERIFY(w->ReportTxb->toPlainText().contains("welding"));
+    w->MenuShowLog->trigger();
+    QVERIFY(!shown(w->ReportTxb));
   }
 
   // A name that starts with a digit is refused, and M then refuses the focus.
