@@ -437,7 +437,7 @@ class Session {
   // screen refuses (EN 689 with U <= 50) ends the run when it was asked for by
   // name; in a report of every method it is left out with its warning.
   bool tests(const std::vector<std::string>& methods, bool named) {
-    json screen = json::object();
+    json screen = json::object(), byMethod = json::object();
     for (const std::string& m : methods) {
       const char* menu = m == "leidel" ? "MenuLeid" : m == "wilks" ? "MenuWilks" : "MenuTugg";
       if (!app_.nav.MethodMenu(menu)) return refuse(Str(2170) + "\n" + Str(2175));
@@ -490,9 +490,9 @@ class Session {
         // The optimisation leaves the state as it found it; run again, it gives
         // the sample size the frame shows.
         const SampleSizeResult r = OptimizeSampleSize(s);
+        j["Mopt"] = r.mopt > 0 ? json(r.mopt) : json(nullptr);
+        j["dfShown"] = shownWholeNumber(f.DegrMinTxb.text);
         j["sampleSize"] = json{
-            {"Mopt", r.mopt > 0 ? json(r.mopt) : json(nullptr)},
-            {"dfShown", shownWholeNumber(f.DegrMinTxb.text)},
             {"comment", shownText(f.ComMinLbl.text)},
             {"rows", json::array({
                          {{"caption", shownText(f.DegrMinLbl.text)}, {"text", shownText(f.DegrMinTxb.text)}},
@@ -502,17 +502,22 @@ class Session {
             {"ResultPct", s.ResultPct},
         };
       }
-      screen[m] = j;
+      // The screen shows the method last run; every method keeps its own entry.
+      for (auto it = j.begin(); it != j.end(); ++it) screen[it.key()] = it.value();
+      byMethod[m] = j;
       keepNotes();
     }
-    if (!screen.empty()) screens_["extrapolation"] = screen;
+    if (!byMethod.empty()) {
+      screen["methods"] = byMethod;
+      screens_["extrapolation"] = screen;
+    }
     return true;
   }
 
   // The mean UCL screen: Jahr, then Land. Land outside its ranges is refused
   // (the screen clears the method) and ends the run.
   bool mean(const std::vector<std::string>& methods, bool named) {
-    json screen = json::object();
+    json screen = json::object(), byMethod = json::object();
     for (const std::string& m : methods) {
       const bool land = m == "land";
       if (land && !named && !ucl_->LandAvailable()) continue;
@@ -538,10 +543,14 @@ class Session {
       screen["AmU"] = s.AmU;
       screen["DegreesOfFreedom"] = s.DegreesOfFreedom;
       screen["LandAvailable"] = f.LandAvailable();
-      screen[m] = j;
+      for (auto it = j.begin(); it != j.end(); ++it) screen[it.key()] = it.value();
+      byMethod[m] = j;
       keepNotes();
     }
-    if (!screen.empty()) screens_["mean"] = screen;
+    if (!byMethod.empty()) {
+      screen["methods"] = byMethod;
+      screens_["mean"] = screen;
+    }
     return true;
   }
 

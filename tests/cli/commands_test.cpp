@@ -136,7 +136,9 @@ TEST_F(Commands, LoqGivesRegressionEstimatesToEveryScreen) {
   EXPECT_EQ(j["screens"]["descript"]["GM"], p["GM"]);
   EXPECT_EQ(j["screens"]["descript"]["belowLoq"], 7);
   EXPECT_EQ(j["state"]["GM"], p["GM"]);
-  EXPECT_EQ(j["screens"]["extrapolation"]["leidel"]["MethodCode"], "Le");
+  EXPECT_EQ(j["screens"]["extrapolation"]["methods"]["leidel"]["MethodCode"], "Le");
+  // The screen shows the method last run: EN 689.
+  EXPECT_EQ(j["screens"]["extrapolation"]["MethodCode"], "Tu");
   const double ur = std::log(0.5 / p["GM"].get<double>()) / std::log(p["GSD"].get<double>());
   EXPECT_NEAR(j["screens"]["extrapolation"]["Ur"].get<double>(), ur, 1e-14 * ur);
   EXPECT_EQ(j["warnings"].size(), 0u);
@@ -167,7 +169,7 @@ TEST_F(Commands, TestMethodsAgainstClosedFormsAndTheScreen) {
   const double ur = std::log(0.5 / ref.gm) / std::log(ref.gsd);
 
   const json le = RunJson({"test", Example("welding_fume_6.qdx"), "--oelv", "0.5", "--method", "leidel"});
-  const json& l = le["screens"]["extrapolation"]["leidel"];
+  const json& l = le["screens"]["extrapolation"];
   EXPECT_NEAR(le["screens"]["extrapolation"]["Ur"].get<double>(), ur, 1e-13 * ur);
   EXPECT_NEAR(l["ResultPct"].get<double>(), 100 * Q(ur), 1e-12 * 100 * Q(ur));
   // Utl = GM GSD^z95, z95 = 1.6448536269514722 (the 95th percentile of N(0, 1)).
@@ -184,7 +186,8 @@ TEST_F(Commands, TestMethodsAgainstClosedFormsAndTheScreen) {
     SCOPED_TRACE(method);
     const CliOutput text = Run({"test", Example("welding_fume_6.qdx"), "--oelv", "0.5", "--method", method});
     const json j = RunJson({"test", Example("welding_fume_6.qdx"), "--oelv", "0.5", "--method", method});
-    const json& m = j["screens"]["extrapolation"][method];
+    const json& m = j["screens"]["extrapolation"];
+    EXPECT_EQ(m["methods"][method], m["methods"].front());
     ASSERT_TRUE(s.app.nav.MethodMenu(std::string(method) == "wilks" ? "MenuWilks" : "MenuTugg"));
     EXPECT_EQ(Undated(Lines(text.out)), Undated(s.tests->LogLines().lines));
     EXPECT_EQ(m["ResultPct"].get<double>(), s.state().ResultPct);
@@ -194,7 +197,7 @@ TEST_F(Commands, TestMethodsAgainstClosedFormsAndTheScreen) {
   }
   // EN 689 with five degrees of freedom shows all three rows and the decision.
   const json en = RunJson({"test", Example("welding_fume_6.qdx"), "--oelv", "0.5", "--method", "en689"});
-  const json& e = en["screens"]["extrapolation"]["en689"];
+  const json& e = en["screens"]["extrapolation"];
   EXPECT_EQ(e["rows"].size(), 3u);
   const En689CoverageResult cov =
       En689CoverageSearch(5, 95, 70, en["screens"]["extrapolation"]["Ur"].get<double>());
@@ -205,7 +208,7 @@ TEST_F(Commands, TestMethodsAgainstClosedFormsAndTheScreen) {
 TEST_F(Commands, OptimizedSampleSizeLeavesTheWilksResult) {
   // GM about 0.2 under an OELV of 5: the goal is reached after a search.
   const json j = RunJson({"test", Example("welding_fume_6.qdx"), "--oelv", "5", "--method", "wilks", "--optimize"});
-  const json& w = j["screens"]["extrapolation"]["wilks"];
+  const json& w = j["screens"]["extrapolation"];
   Screens s;
   s.Open(Example("welding_fume_6.qdx"));
   s.Limits("5");
@@ -213,8 +216,8 @@ TEST_F(Commands, OptimizedSampleSizeLeavesTheWilksResult) {
   const double wilksPct = s.state().ResultPct;
   const SampleSizeResult ref = OptimizeSampleSize(s.state());
   EXPECT_EQ(w["ResultPct"].get<double>(), wilksPct);
-  EXPECT_EQ(w["sampleSize"]["Mopt"], ref.mopt);
-  EXPECT_EQ(w["sampleSize"]["dfShown"].get<double>() + 1, ref.mopt);
+  EXPECT_EQ(w["Mopt"], ref.mopt);
+  EXPECT_EQ(w["dfShown"].get<double>() + 1, ref.mopt);
   EXPECT_EQ(w["sampleSize"]["ResultPct"].get<double>(), ref.resultPct);
   EXPECT_EQ(j["state"]["SampleSize"], 6);
   EXPECT_EQ(j["state"]["DegreesOfFreedom"], 5);
@@ -224,7 +227,7 @@ TEST_F(Commands, OptimizedSampleSizeLeavesTheWilksResult) {
                              "--optimize", "--json"});
   ASSERT_EQ(far.status, 0);
   EXPECT_NE(far.err.find("Non-compliance on average, for any sample size"), std::string::npos);
-  EXPECT_TRUE(json::parse(far.out)["screens"]["extrapolation"]["wilks"]["sampleSize"]["Mopt"].is_null());
+  EXPECT_TRUE(json::parse(far.out)["screens"]["extrapolation"]["Mopt"].is_null());
 }
 
 TEST_F(Commands, UclJahrAndLandAreTheScreensValues) {
@@ -236,7 +239,8 @@ TEST_F(Commands, UclJahrAndLandAreTheScreensValues) {
     const std::vector<std::string> args = {"ucl", Example("welding_fume_6.qdx"), "--oelv", "0.5", "--d", "95",
                                            "--method", method};
     const json j = RunJson(args);
-    const json& m = j["screens"]["mean"][method];
+    const json& m = j["screens"]["mean"];
+    EXPECT_EQ(m["methods"][method]["UclAm"], m["UclAm"]);
     ASSERT_TRUE(s.app.nav.MethodMenu(std::string(method) == "jahr" ? "MenuJahr" : "MenuLand"));
     EXPECT_EQ(Lines(Run(args).out), s.ucl->LogLines().lines);
     EXPECT_EQ(m["UclAm"].get<double>(), s.state().UclAm);
@@ -248,8 +252,8 @@ TEST_F(Commands, UclJahrAndLandAreTheScreensValues) {
   const json j = RunJson({"ucl", Example("welding_fume_6.qdx"), "--oelv", "0.5", "--d", "95", "--method", "jahr"});
   const json& mean = j["screens"]["mean"];
   const double lnUcl = std::log(mean["AmU"].get<double>()) +
-                       mean["jahr"]["TFactor"].get<double>() / std::sqrt(5.0) * std::log(j["state"]["GSD"].get<double>());
-  EXPECT_NEAR(mean["jahr"]["UclAm"].get<double>(), lnUcl, 1e-15);
+                       mean["TFactor"].get<double>() / std::sqrt(5.0) * std::log(j["state"]["GSD"].get<double>());
+  EXPECT_NEAR(mean["UclAm"].get<double>(), lnUcl, 1e-15);
 }
 
 TEST_F(Commands, ComparePopulationAndSamples) {
@@ -317,8 +321,8 @@ TEST_F(Commands, ReportRunsTheScreensInTheOrderOfTheTabStrip) {
   for (auto it = j["screens"].begin(); it != j["screens"].end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"descript", "plot", "extrapolation", "mean", "Compare"}));
   // D = 70 does not admit Land; a report leaves it out without a word.
-  EXPECT_FALSE(j["screens"]["mean"].contains("land"));
-  EXPECT_TRUE(j["screens"]["extrapolation"].contains("en689"));
+  EXPECT_FALSE(j["screens"]["mean"]["methods"].contains("land"));
+  EXPECT_TRUE(j["screens"]["extrapolation"]["methods"].contains("en689"));
 
   // Without an OELV a report has no tests; with U = 50 it leaves EN 689 out with its warning.
   const json bare = RunJson({"report", "--gm", "0.3", "--gsd", "2", "--m", "6"});
@@ -327,7 +331,7 @@ TEST_F(Commands, ReportRunsTheScreensInTheOrderOfTheTabStrip) {
   const CliOutput half = Run({"report", Example("welding_fume_6.qdx"), "--oelv", "0.5", "--u", "50", "--json"});
   ASSERT_EQ(half.status, 0) << half.err;
   EXPECT_NE(half.err.find("must be more than 50%"), std::string::npos);
-  EXPECT_FALSE(json::parse(half.out)["screens"]["extrapolation"].contains("en689"));
+  EXPECT_FALSE(json::parse(half.out)["screens"]["extrapolation"]["methods"].contains("en689"));
 }
 
 TEST_F(Commands, BatchGivesOneEntryPerFile) {
