@@ -32,7 +32,10 @@ void sampleEstimates(AnalysisState& state) {
   SetDegreesOfFreedom(state);
 }
 
+// The unbiased estimators of the GM, GSD and degrees of freedom just set, in the
+// order the other screens compute them: AM, GM, then the variance.
 void unbiasedEstimates(AnalysisState& state) {
+  state.AmU = AmUnbiased(state.DegreesOfFreedom, state.GM, state.GSD);
   state.GmU = GmUnbiased(state, state.GM, state.GSD);
   const double variance = VarianceUnbiased(state.DegreesOfFreedom, state.GM, state.GSD);
   state.SdU = variance > 0 ? std::sqrt(variance) : 0;

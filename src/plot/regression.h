@@ -48,7 +48,7 @@ struct PlotNumbers {
 
 // The plot's recomputation: recounts the range from the limits while DetectionOn,
 // fits the line, writes back (with DetectionOn and the logarithm: GM = exp(a),
-// GSD = exp(b), reduced degrees of freedom, GmU, SdU, RegressionEstimates; otherwise
+// GSD = exp(b), reduced degrees of freedom, AmU, GmU, SdU, RegressionEstimates; otherwise
 // GM/GSD from all results), sets RegressionNote, composes the texts and runs the
 // goodness-of-fit test. First it keeps TransValues and the code together
 // (KeepTransformation): values rewritten by the raw data table or the file reader are

@@ -12,6 +12,7 @@
 #include "plot/regression_range.h"
 #include "plot/transform.h"
 #include "plot_fixture.h"
+#include "stats/lognormal.h"
 #include "stats/rankits.h"
 
 namespace qdx {
@@ -83,6 +84,7 @@ TEST(Regression, DoublyCensoredSeriesOfTwenty) {
   double loq = 3.5, urr = 18.5;
   ControleOndergrens(s, loq);
   ControleBovengrens(s, urr);
+  s.AmU = s.GmU = s.SdU = -1;  // stale estimators of an earlier series
   const PlotNumbers p = PlotRegression(s, Code("Log(x)"));
   EXPECT_EQ(s.FirstInRange, 4);
   EXPECT_EQ(s.LastInRange, 18);
@@ -93,6 +95,10 @@ TEST(Regression, DoublyCensoredSeriesOfTwenty) {
   EXPECT_NEAR(p.fit.slope, b, 1e-12);
   EXPECT_NEAR(s.GM, std::exp(a), 1e-12 * std::exp(a));
   EXPECT_NEAR(s.GSD, std::exp(b), 1e-12 * std::exp(b));
+  // Every unbiased estimator the other screens read follows the regression's GM, GSD, df.
+  EXPECT_DOUBLE_EQ(s.AmU, AmUnbiased(16, s.GM, s.GSD));
+  EXPECT_DOUBLE_EQ(s.GmU, GmUnbiased(s, s.GM, s.GSD));
+  EXPECT_DOUBLE_EQ(s.SdU, std::sqrt(VarianceUnbiased(16, s.GM, s.GSD)));
   EXPECT_EQ(s.RegressionNote, "Double censored");
   EXPECT_EQ(p.heading,
             "Least squares, linear regression goodness-of-fit line through the \r"
