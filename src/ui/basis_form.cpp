@@ -81,6 +81,8 @@ void BasisForm::loadTexts() {
 
 void BasisForm::Activate() {
   state_.ActiveScreen = Str(80);
+  // The start screen chooses no method: the one last chosen is forgotten.
+  state_.MethodCode.clear();
   caption = state_.VersionText + Str(80);
   BasisStatus();
 }
@@ -140,8 +142,8 @@ void BasisForm::BasisStatus() {
     SampSizTxB.text = state_.SampleSize > 1 ? ShownNumber(state_, state_.SampleSize) : std::string();
     const bool gmIn = state_.GM >= 0.0001 && state_.GM <= 10000;
     GMTxB.text = gmIn ? ShownNumber(state_, state_.GM) : std::string();
-    // The lowest accepted GSD, 1.001, is shown too.
-    GSDTxB.text = state_.GSD >= 1.001 && state_.GSD <= 1000 ? ShownNumber(state_, state_.GSD) : std::string();
+    // GSD = 1.001 is accepted but its box stays empty: only a GSD above it is shown.
+    GSDTxB.text = state_.GSD > 1.001 && state_.GSD <= 1000 ? ShownNumber(state_, state_.GSD) : std::string();
     if (state_.IdentOk) {
       DescriptFrame.visible = true;
       SetDegreesOfFreedom(state_);
@@ -261,6 +263,9 @@ void BasisForm::Sluiten() {
   BoodschFrame.visible = true;
   BoodschLbl.text = Str(20) + state_.Cr + Str(21) + state_.Cr + Str(22);
   menuTools.visible = false;
+  // A descriptive series without usable statistics hid the tests menu: the next
+  // series starts with it in place (enabled by its own flags).
+  menuExtrPol.visible = true;
   OriModiCmd.text = Str(725);
   OriModiCmd.visible = false;
   CmdContinu.visible = false;

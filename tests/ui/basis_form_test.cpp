@@ -131,13 +131,17 @@ TEST_F(BasisFormTest, DescriptivePath) {
   b.SampSizeDown();
   EXPECT_EQ(app->state.SampleSize, 1999);
 
-  // The lowest accepted GSD is shown, and a step to it names the bound.
+  // A step to the lowest accepted GSD names the bound; 1.001 is usable but its
+  // box stays empty, and leaving the empty box keeps it.
   b.GSDTxBLeave("1.0015");
+  EXPECT_EQ(b.GSDTxB.text, "1.0015");
   b.GSDDown();
   EXPECT_EQ(app->state.GSD, 1.001);
   EXPECT_EQ(host.lastText(), "1.001 is the smallest value possible");
-  EXPECT_EQ(b.GSDTxB.text, "1.001");
+  EXPECT_EQ(b.GSDTxB.text, "");
   EXPECT_TRUE(app->state.DescStatOk);
+  b.GSDTxBLeave(b.GSDTxB.text);
+  EXPECT_EQ(app->state.GSD, 1.001);
 }
 
 TEST_F(BasisFormTest, AValueTheUserDidNotEditIsNotReadBackFromItsDisplay) {
@@ -163,6 +167,9 @@ TEST_F(BasisFormTest, ModifyThenResetRestoresTheFiveValues) {
   b.OriModiCmdClick();
   EXPECT_EQ(b.OriModiCmd.text, "&Reset");
   EXPECT_TRUE(app->state.ModifyMode);
+  EXPECT_EQ(app->state.ExposureName, "weld (Modified)");
+  // Leaving the name box as shown keeps the modified name.
+  b.NameTxBLeave(b.NameTxB.text);
   EXPECT_EQ(app->state.ExposureName, "weld (Modified)");
   EXPECT_EQ(app->state.SampleSize, df + 1);
   EXPECT_FALSE(b.GMTxB.locked);
@@ -220,6 +227,16 @@ TEST_F(BasisFormTest, ChoosingTheOtherKindOfDataClosesTheSeries) {
   EXPECT_EQ(app->state.GM, 0);
   EXPECT_EQ(app->state.ExposureName, "");
   EXPECT_TRUE(app->basis.menuopen.enabled);
+
+  // A descriptive series without a usable GM hides the tests menu; the raw data
+  // path chosen next has it back.
+  app->basis.DesOptClick();
+  app->basis.NameTxBLeave("weld");
+  app->basis.SampSizTxBLeave("10");
+  ASSERT_FALSE(app->state.DescStatOk);
+  EXPECT_FALSE(app->basis.menuExtrPol.visible);
+  app->basis.RawOptClick();
+  EXPECT_TRUE(app->basis.menuExtrPol.visible);
 }
 
 }  // namespace

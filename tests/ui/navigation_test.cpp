@@ -148,9 +148,12 @@ TEST_F(NavigationTest, TabClicksAndTheirConditions) {
   EXPECT_EQ(visibleScreens(), 1);
   EXPECT_TRUE(stubs[kTabDescript]->visible);
 
+  // The start, raw data, mean UCL and compare screens forget the method last chosen.
   app->state.MethodCode = "Le";
   app->state.Oelv = 2;
-  app->nav.ClickTab(kTabStart);
+  EXPECT_TRUE(app->nav.ClickTab(kTabStart));
+  EXPECT_EQ(app->state.MethodCode, "");
+  app->state.MethodCode = "Le";
   EXPECT_TRUE(app->nav.ClickTab(kTabCompare));
   EXPECT_EQ(app->state.MethodCode, "");
   EXPECT_FALSE(app->basis.visible);
