@@ -123,7 +123,7 @@ void ControleOndergrens(AnalysisState& state, double& loq) {
   state.FirstInRange = 1;
   const int n = SeriesCount(state);
   if (!state.DetectionOn || n < 1) {
-    state.Loq = loq;
+    // No range in force: nothing is checked or stored, the range starts at rank 1.
     state.CountInRange = static_cast<std::int16_t>(countOf(1, state.LastInRange));
     return;
   }
@@ -158,7 +158,7 @@ void ControleBovengrens(AnalysisState& state, double& urr) {
   const int n = SeriesCount(state);
   state.LastInRange = static_cast<std::int16_t>(n);
   if (!state.DetectionOn || n < 1) {
-    state.UpperLimit = urr;
+    // No range in force: nothing is checked or stored, the range ends at rank N.
     state.CountInRange = static_cast<std::int16_t>(countOf(state.FirstInRange, n));
     return;
   }

@@ -36,9 +36,11 @@ double DefaultUrr(const AnalysisState& state);
 
 // Checks a proposed LOQ: clamps it, stores it in Loq and recounts FirstInRange,
 // LastInRange and CountInRange. MsgTitle/MsgText carry the message of a correction
-// ("" when the LOQ was accepted as proposed).
+// ("" when the LOQ was accepted as proposed). Without DetectionOn it only sets
+// FirstInRange to 1 and stores nothing.
 void ControleOndergrens(AnalysisState& state, double& loq);
-// Checks a proposed URR the same way; stores it in UpperLimit.
+// Checks a proposed URR the same way; stores it in UpperLimit (without DetectionOn
+// it only sets LastInRange to N).
 void ControleBovengrens(AnalysisState& state, double& urr);
 // Recounts CountInRange from FirstInRange and LastInRange and repairs a range that
 // holds fewer than two results; `limit` becomes the corrected limit then.

@@ -64,13 +64,20 @@ TEST(RegressionRange, LoqCheckMessagesAndCorrections) {
     EXPECT_EQ(s.LastInRange, 10);
     EXPECT_EQ(s.CountInRange, 11 - r.first);
   }
-  // Without a range in force the value is stored as proposed.
+  // Without a range in force neither check stores its value: the range stays whole.
   AnalysisState s = MakeSeries(Ranks(10));
-  double loq = 9.5;
+  s.FirstInRange = 4;
+  s.LastInRange = 7;
+  double loq = 9.5, urr = 2;
   ControleOndergrens(s, loq);
   EXPECT_EQ(s.MsgText, "");
-  EXPECT_EQ(s.Loq, 9.5);
+  EXPECT_DOUBLE_EQ(s.Loq, 0.95);
   EXPECT_EQ(s.FirstInRange, 1);
+  ControleBovengrens(s, urr);
+  EXPECT_EQ(s.MsgText, "");
+  EXPECT_DOUBLE_EQ(s.UpperLimit, 10.5);
+  EXPECT_EQ(s.LastInRange, 10);
+  EXPECT_EQ(s.CountInRange, 10);
 }
 
 TEST(RegressionRange, UrrCheckMessagesAndCorrections) {
