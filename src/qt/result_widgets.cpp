@@ -367,8 +367,6 @@ void PercExWidget::renderControls() {
   qdx::render(MenuLog, f_.MenuLog);
   qdx::render(MenuPrint, f_.MenuPrint);
   qdx::render(MenuFreqDist, f_.MenuFreqDist);
-  // Pictures and printing come with their own commands.
-  MenuFreqDist->setEnabled(false);
 }
 
 // ---------------------------------------------------------------- comparison
