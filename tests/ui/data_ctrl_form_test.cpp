@@ -291,6 +291,37 @@ TEST_F(DataCtrlTest, DetectionRange) {
   EXPECT_NEAR(app->state.GSD, gsd, 1e-14 * gsd);
 }
 
+// The four columns, and the operator of each result on screen and in the log:
+// "<" at or below the LOQ, ">" at or above the UL, "=" (screen) or nothing (log)
+// between them.
+TEST_F(DataCtrlTest, ColumnsAndOperatorsOnScreenAndInTheLog) {
+  DataCtrlForm& d = app->dataCtrl;
+  openSeries({"1", "2", "3", "4", "5", "6", "7", "8"});
+  EXPECT_THAT((std::vector<std::string>{d.columnCaption(0), d.columnCaption(1), d.columnCaption(2),
+                                        d.columnCaption(3)}),
+              ElementsAre("Number", "Operator", "Concentration", "Unit"));
+  for (int r = 0; r < 8; ++r) EXPECT_EQ(d.cellText(r, 1), "=") << r;
+  d.DimCboChoose("ppm");
+  d.DetecChBClick(CheckState::Checked);
+  d.DetecLTxbLeave("2");
+  d.DetecUTxbLeave("7");
+  ASSERT_EQ(app->state.CountInRange, 4);
+  const char* screen[] = {"<", "<", "=", "=", "=", "=", ">", ">"};
+  const char* log[] = {"<", "<", " ", " ", " ", " ", ">", ">"};
+  std::vector<std::string> lines = d.LogLines().lines;
+  ASSERT_GE(lines.size(), 8u);
+  for (int r = 0; r < 8; ++r) {
+    EXPECT_EQ(d.cellText(r, 0), std::to_string(r + 1)) << r;
+    EXPECT_EQ(d.cellText(r, 1), screen[r]) << r;
+    EXPECT_EQ(d.cellText(r, 2), std::to_string(r + 1)) << r;
+    EXPECT_EQ(d.cellText(r, 3), "ppm") << r;
+    const std::string& row = lines[lines.size() - 8 + static_cast<std::size_t>(r)];
+    ASSERT_GT(row.size(), 49u) << row;
+    EXPECT_EQ(row.substr(19, 1), log[r]) << row;
+    EXPECT_EQ(row.substr(49), "ppm") << row;
+  }
+}
+
 TEST_F(DataCtrlTest, DeletingRowsKeepsTheRanksInsideTheSeries) {
   DataCtrlForm& d = app->dataCtrl;
   openSeries({"1", "2", "3", "4", "5", "6", "7", "8"});
