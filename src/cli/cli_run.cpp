@@ -13,7 +13,10 @@
 #include "analyses/ucl_form.h"
 #include "cli/cli_host.h"
 #include "cli/plot_screen.h"
+#include "plot/plot_form.h"
+#include "plot/picture_strings.h"
 #include "plot/transform.h"
+#include "plot/verdeling_form.h"
 #include "state/number.h"
 #include "state/strings.h"
 #include "state/version.h"
@@ -156,6 +159,7 @@ class Session {
       out_.json = json{{"input", out_.json["input"]}, {"error", out_.error}};
       return out_;
     }
+    writePicture();
     if (o_.log) appendLog();
     out_.json["state"] = stateJson(app_.state);
     out_.json["screens"] = screens_;
@@ -603,6 +607,25 @@ class Session {
     return true;
   }
 
+  // --svg and --density-svg: the picture of the screen that has just run, written
+  // as "Save Picture" writes it; a failure is the program's message and leaves the
+  // run's blocks as they are.
+  void writePicture() {
+    const Typed& target = o_.command == Command::Fit ? o_.svg : o_.densitySvg;
+    if (!target.given) return;
+    const std::string failure = o_.command == Command::Fit
+                                    ? WritePlotSvg(state(), host_, plot_->TransfCode, target.text)
+                                    : WriteDensitySvg(state(), host_, target.text);
+    // Drawing the picture again shows what the screen has shown already.
+    for (const ShownMessage& m : host_.take()) {
+      const std::string text = MessageText(m.title, m.text);
+      if (!contains(out_.notes, text) && !contains(out_.notes, "warning: " + text)) out_.notes.push_back(text);
+    }
+    if (failure.empty()) return;
+    out_.pictureFailed = true;
+    out_.notes.push_back("error: " + MessageText(Str(kStrSavePicture), Str(kStrPicNotSaved) + failure));
+  }
+
   // --log: the blocks of the run, appended as each screen's log command appends
   // its own, only after the whole run succeeded.
   void appendLog() {
@@ -714,6 +737,12 @@ std::string CheckOptions(const Options& o) {
     return "--equal: yes, no or auto";
   if (o.command == Command::Report && o.oelv.given == false && !o.methods.empty())
     return noOelv;
+  if (o.svg.given && o.command != Command::Fit) return "--svg writes the probability plot of fit";
+  if (o.densitySvg.given && o.command != Command::Test && o.command != Command::Ucl &&
+      o.command != Command::Describe)
+    return "--density-svg writes the frequency picture of test, ucl and describe";
+  if ((o.svg.given || o.densitySvg.given) && o.files.size() > 1)
+    return std::string(o.svg.given ? "--svg" : "--density-svg") + " writes the picture of one input: give one file";
   return {};
 }
 

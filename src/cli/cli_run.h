@@ -35,6 +35,8 @@ struct Options {
   std::string equal = "auto";            // yes, no or auto: the equal-dispersion question
   bool json = false;
   bool log = false;
+  Typed svg;                             // fit: the probability plot written as SVG
+  Typed densitySvg;                      // test, ucl, describe: the frequency picture as SVG
 };
 
 // The transformation codes of the plot's menu.
@@ -47,6 +49,7 @@ std::string CheckOptions(const Options& options);
 struct RunResult {
   bool ok = true;                      // false: the input was refused (error holds why)
   bool logFailed = false;              // --log: a block could not be appended
+  bool pictureFailed = false;          // --svg, --density-svg: the picture could not be written
   std::string error;                   // the program's message of the refusal
   std::vector<std::string> notes;      // messages shown during the run (warnings, log notes)
   std::vector<std::string> lines;      // the screens' blocks, line by line

@@ -93,9 +93,10 @@ int main(int argc, char** argv) {
     return &commands[b.app].second;
   };
 
-  command("describe", "descriptive statistics screen", Command::Describe);
+  Binding* describe = command("describe", "descriptive statistics screen", Command::Describe);
   Binding* fit = command("fit", "probability plot regression and Shapiro-Wilk", Command::Fit);
   addTransform(*fit, o);
+  addTyped(*fit, "--svg", o.svg, "write the probability plot after the fit as an SVG picture");
   Binding* test = command("test", "statistical tests screen (needs --oelv)", Command::Test);
   std::string testMethod, uclMethod;
   test->app->add_option("--method", testMethod, "leidel, wilks or en689")
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
   test->app->add_flag("--optimize", o.optimize, "sample size optimisation (Wilks)");
   Binding* ucl = command("ucl", "mean UCL screen (needs --oelv)", Command::Ucl);
   ucl->app->add_option("--method", uclMethod, "jahr or land")->required()->check(CLI::IsMember({"jahr", "land"}));
+  for (Binding* b : {describe, test, ucl})
+    addTyped(*b, "--density-svg", o.densitySvg,
+             "write the lognormal frequency distribution picture after the screen has run as an SVG picture");
   Binding* compare = command("compare", "comparison screen (needs --ref-gm and --ref-gsd)", Command::Compare);
   addReference(*compare, o);
   Binding* report = command("report", "every screen that applies to the input, in the order of the tab strip",
@@ -148,7 +152,7 @@ int main(int argc, char** argv) {
       printError(r.error);
       status = kRefused;
     }
-    if (r.logFailed) status = kRefused;
+    if (r.logFailed || r.pictureFailed) status = kRefused;
     if (o.json) {
       if (batch) {
         all.push_back(r.json);

@@ -354,5 +354,35 @@ TEST_F(Commands, BatchGivesOneEntryPerFile) {
   EXPECT_NE(text.out.find("solvent_near_loq_20.qdx"), std::string::npos);
 }
 
+// --svg and --density-svg write the picture of the screen that has just run.
+TEST_F(Commands, PicturesAreWrittenAsSvgAfterTheScreen) {
+  struct Picture {
+    std::vector<std::string> args;
+    const char* heading;  // a text of the picture's heading
+  };
+  const std::string welding = Example("welding_fume_6.qdx");
+  const std::vector<Picture> cases = {
+      {{"fit", welding, "--svg", "plot.svg"}, "Least squares, linear regression goodness-of-fit line through the"},
+      {{"describe", welding, "--density-svg", "d.svg"}, "The lognormal probability density distribution"},
+      {{"test", welding, "--oelv", "1", "--method", "leidel", "--density-svg", "d.svg"},
+       "Maximum likelihood test of Leidel (1977)/IHStat"},
+      {{"ucl", "--gm", "0.2", "--gsd", "2", "--m", "8", "--oelv", "1", "--method", "jahr", "--density-svg", "d.svg"},
+       "The approximate method of Jahr (1987) used in QUORIDEX V 2.2 and earlier"},
+  };
+  for (const Picture& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const fs::path file = dir_ / c.args.back();
+    fs::remove(file);
+    const CliOutput r = Run(c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out, "");  // the screen's block is printed as without the picture
+    ASSERT_TRUE(fs::exists(file));
+    const std::string svg = ReadAll(file);
+    EXPECT_TRUE(svg.rfind("<?xml", 0) == 0 || svg.rfind("<svg", 0) == 0) << svg.substr(0, 80);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_NE(svg.find(std::string(">") + c.heading), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace qdx::cli_testing

@@ -55,6 +55,8 @@ TEST_F(Errors, RefusedInputExitsTwoWithTheProgramsMessage) {
       {"a plot of two results", {"fit", "@two.qdx"}, "more than 2 results"},
       {"a range on two results", {"describe", "@two.qdx", "--loq", "0.5"}, "more than 2 results"},
       {"unknown command", {"plot", welding}, "quoridex-cli: error:"},
+      {"density picture of fit", {"fit", welding, "--density-svg", "d.svg"}, "quoridex-cli: error:"},
+      {"one picture for two files", {"describe", welding, welding, "--density-svg", "d.svg"}, "one input"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,6 +66,22 @@ TEST_F(Errors, RefusedInputExitsTwoWithTheProgramsMessage) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+// A picture that cannot be written: the program's message and status 2, while the
+// screen's block is printed as the run produced it.
+TEST_F(Errors, UnwritablePictureExitsTwo) {
+  const std::string missing = (dir_ / "no" / "such" / "folder" / "p.svg").string();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"fit", Example("welding_fume_6.qdx"), "--svg", missing},
+        std::vector<std::string>{"describe", "--gm", "1", "--gsd", "2", "--m", "5", "--density-svg", missing}}) {
+    SCOPED_TRACE(args.front());
+    const CliOutput r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out, "");
+    EXPECT_NE(r.err.find("The picture cannot be saved: " + missing), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(missing));
   }
 }
 
