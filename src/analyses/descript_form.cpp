@@ -70,6 +70,7 @@ DescriptForm::DescriptForm(AnalysisState& state, Host& host) : state_(state), ho
   MenuLog.text = Str(62);
   MenuShowLog.text = Str(73);
   MenuFormPrint.text = Str(76);
+  MenuFreqDist.text = Str(5000);
   ReportTxb.visible = false;
 }
 
@@ -157,6 +158,10 @@ void DescriptForm::BasisDescStat() {
     GMLbl.text = Str(2006);
     GSDLbl.text = Str(2008);
   }
+}
+
+void DescriptForm::MenuFreqDistClick() {
+  MenuFreqDist.text = MenuFreqDist.text == Str(5000) ? Str(5001) : Str(5000);
 }
 
 void DescriptForm::OpenReportMenu() {

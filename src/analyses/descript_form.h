@@ -26,6 +26,9 @@ class DescriptForm : public Screen {
   // Opening the "Report" menu: enables the printing and log commands and
   // captions the log command when the series has a name.
   void OpenReportMenu();
+  // "Lognormal frequency distribution" turns into "Close Image" while the
+  // picture is shown, and back when it is closed.
+  void MenuFreqDistClick();
   // "Append to text file <name>.LOG"; true when the block was written.
   bool AppendLog();
   // "Show <name>.LOG" / "Close <name>.LOG".
@@ -49,6 +52,7 @@ class DescriptForm : public Screen {
       OverTxb, WithinLbl, WithinTxb, FractionLbl, FractionTxb;
   // Report menu and the log viewer
   Control MenuReportPrint, MenuLog, MenuShowLog, MenuFormPrint, ReportTxb;
+  Control MenuFreqDist;
 
  private:
   AnalysisState& state_;

@@ -36,6 +36,8 @@ UCLForm::UCLForm(AnalysisState& state, Host& host) : state_(state), host_(host) 
   MenuLog.text = Str(62);
   MenuShowLog.text = Str(73);
   MenuFormPrint.text = Str(76);
+  MenuFreqDist.text = Str(5000);
+  MenuFreqDist.visible = false;
   ReportTxb.visible = false;
   IntroLbl.text = introduction(false);
 }
@@ -103,6 +105,7 @@ void UCLForm::resultStatus() {
   for (Control* c : {&ResultFrm, &MethodLbl, &UclLbl, &UclTxb, &UclUnitLbl, &ProbLbl, &ProbTxb,
                      &ProbUnitLbl, &ConclusionFrm})
     c->visible = method;
+  MenuFreqDist.visible = method;
   IntroLbl.visible = !method;
   if (!method) {
     MethodLbl.text.clear();
@@ -164,6 +167,7 @@ void UCLForm::PressLand() {
     host_.messageBox(s.MsgText + Str(5222), s.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
     host_.setBusy(false);
     s.MethodCode.clear();
+    MenuFreqDist.visible = false;
     return;
   }
   LandProgressSink progress;
@@ -177,6 +181,10 @@ void UCLForm::PressLand() {
   showUcl();
   MenuReport.visible = true;
   host_.setBusy(false);
+}
+
+void UCLForm::MenuFreqDistClick() {
+  MenuFreqDist.text = MenuFreqDist.text == Str(5000) ? Str(5001) : Str(5000);
 }
 
 void UCLForm::OpenReportMenu() {

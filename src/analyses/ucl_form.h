@@ -29,6 +29,9 @@ class UCLForm : public Screen {
   bool LandAvailable() const;
 
   void OpenReportMenu();
+  // "Lognormal frequency distribution" turns into "Close Image" while the
+  // picture is shown, and back when it is closed.
+  void MenuFreqDistClick();
   bool AppendLog();
   // "Show <name>.LOG" / "Close <name>.LOG", as on the descriptive-statistics screen.
   void ShowCloseLog();
@@ -46,6 +49,7 @@ class UCLForm : public Screen {
   Control ConclusionFrm;
   Control JahrCmb, LandCmb;
   Control MenuReport, MenuReportPrint, MenuLog, MenuShowLog, MenuFormPrint, ReportTxb;
+  Control MenuFreqDist;  // shown once a method has left a result for the picture
 
  private:
   void showData();       // A1, A2, A4

@@ -280,5 +280,18 @@ TEST(DescriptForm, LogWithoutNameWritesNothing) {
   EXPECT_FALSE(form.MenuFormPrint.enabled);
 }
 
+TEST(DescriptForm, FrequencyDistributionCommandToggles) {
+  AnalysisState s = typed(6, 1, 2);
+  ScriptedHost host;
+  DescriptForm form(s, host);
+  form.Activate();
+  EXPECT_TRUE(form.MenuFreqDist.visible);
+  EXPECT_EQ(form.MenuFreqDist.text, "Lognormal frequency distribution");
+  form.MenuFreqDistClick();
+  EXPECT_EQ(form.MenuFreqDist.text, "Close Image");
+  form.MenuFreqDistClick();
+  EXPECT_EQ(form.MenuFreqDist.text, "Lognormal frequency distribution");
+}
+
 }  // namespace
 }  // namespace qdx

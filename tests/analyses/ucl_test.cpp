@@ -257,5 +257,25 @@ TEST(UCLForm, LogBlockLineByLine) {
   EXPECT_EQ(form.MenuShowLog.text, "Show <name>.LOG");
 }
 
+// The frequency picture's command appears once a method has left its result, turns
+// into "Close Image" while the picture is shown, and goes with a refused Land.
+TEST(UCLForm, FrequencyDistributionCommandFollowsTheMethod) {
+  AnalysisState s = series(8, 0.5, 2, 4, 70);
+  ScriptedHost host;
+  UCLForm form(s, host);
+  form.Activate();
+  EXPECT_FALSE(form.MenuFreqDist.visible);
+  form.PressJahr();
+  EXPECT_TRUE(form.MenuFreqDist.visible);
+  EXPECT_EQ(form.MenuFreqDist.text, "Lognormal frequency distribution");
+  form.MenuFreqDistClick();
+  EXPECT_EQ(form.MenuFreqDist.text, "Close Image");
+  form.MenuFreqDistClick();
+  EXPECT_EQ(form.MenuFreqDist.text, "Lognormal frequency distribution");
+  form.PressLand();  // D = 70 is outside Land's range: the method is cleared
+  EXPECT_EQ(s.MethodCode, "");
+  EXPECT_FALSE(form.MenuFreqDist.visible);
+}
+
 }  // namespace
 }  // namespace qdx
