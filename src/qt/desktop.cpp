@@ -78,19 +78,27 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
   // The frequency picture: from the plot screen, and from the statistical tests
   // screen's menu, whose caption turns into "Close Image" while it is shown.
   plot.showFrequencyPicture = [this] { verdelingWidget->open(); };
+  // The mean UCL and descriptive statistics screens have the same command.
   verdeling.closeImage = [this] {
     if (tests.MenuFreqDist.text == Str(5001)) tests.MenuFreqDistClick();
+    if (ucl.MenuFreqDist.text == Str(5001)) ucl.MenuFreqDistClick();
+    if (descript.MenuFreqDist.text == Str(5001)) descript.MenuFreqDistClick();
   };
-  connect(testsWidget->MenuFreqDist, &QAction::triggered, this, [this] {
-    ScreenWidget::forward([this] {
-      tests.MenuFreqDistClick();
-      if (tests.MenuFreqDist.text == Str(5001))
-        verdelingWidget->open();
-      else
-        verdeling.MenuCloseImageClick();
+  auto wireFreqDist = [this](QAction* action, Control& command, std::function<void()> toggle) {
+    connect(action, &QAction::triggered, this, [this, &command, toggle] {
+      ScreenWidget::forward([this, &command, toggle] {
+        toggle();
+        if (command.text == Str(5001))
+          verdelingWidget->open();
+        else
+          verdeling.MenuCloseImageClick();
+      });
+      verdelingWidget->render();
     });
-    verdelingWidget->render();
-  });
+  };
+  wireFreqDist(testsWidget->MenuFreqDist, tests.MenuFreqDist, [this] { tests.MenuFreqDistClick(); });
+  wireFreqDist(uclWidget->MenuFreqDist, ucl.MenuFreqDist, [this] { ucl.MenuFreqDistClick(); });
+  wireFreqDist(descriptWidget->MenuFreqDist, descript.MenuFreqDist, [this] { descript.MenuFreqDistClick(); });
 
   nav.RegisterCommand(kCmdJahr, [this] { ucl.PressJahr(); });
   nav.RegisterCommand(kCmdLand, [this] { ucl.PressLand(); });

@@ -664,6 +664,8 @@ DescriptWidget::DescriptWidget(DescriptForm& form, QWidget* parent) : ScreenWidg
   report_->addSeparator();
   MenuReportPrint = report_->addAction(QString());
   MenuFormPrint = report_->addAction(QString());
+  report_->addSeparator();
+  MenuFreqDist = report_->addAction(QString());
   connect(report_, &QMenu::aboutToShow, this, [this] { forward([this] { f_.OpenReportMenu(); }); });
   onTrigger(MenuLog, [this] { f_.AppendLog(); });
   onTrigger(MenuShowLog, [this] { f_.ShowCloseLog(); });
@@ -714,6 +716,7 @@ void DescriptWidget::renderControls() {
   qdx::render(MenuLog, f_.MenuLog);
   qdx::render(MenuShowLog, f_.MenuShowLog);
   qdx::render(MenuFormPrint, f_.MenuFormPrint);
+  qdx::render(MenuFreqDist, f_.MenuFreqDist);
 }
 
 // ---------------------------------------------------------------- mean UCL
@@ -789,6 +792,8 @@ UCLWidget::UCLWidget(UCLForm& form, QWidget* parent) : ScreenWidget(form, parent
   MenuReport->addSeparator();
   MenuReportPrint = MenuReport->addAction(QString());
   MenuFormPrint = MenuReport->addAction(QString());
+  MenuReport->addSeparator();
+  MenuFreqDist = MenuReport->addAction(QString());
   connect(MenuReport, &QMenu::aboutToShow, this, [this] { forward([this] { f_.OpenReportMenu(); }); });
   onTrigger(MenuLog, [this] { f_.AppendLog(); });
 }
@@ -830,6 +835,7 @@ void UCLWidget::renderControls() {
   qdx::render(MenuReportPrint, f_.MenuReportPrint);
   qdx::render(MenuLog, f_.MenuLog);
   qdx::render(MenuFormPrint, f_.MenuFormPrint);
+  qdx::render(MenuFreqDist, f_.MenuFreqDist);
 }
 
 }  // namespace qdx

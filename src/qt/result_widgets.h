@@ -116,6 +116,7 @@ class DescriptWidget : public ScreenWidget {
   QLineEdit *DfTxb, *LoqTxb, *UlTxb, *BelowTxb, *OverTxb, *WithinTxb, *FractionTxb;
   QPlainTextEdit* ReportTxb;
   QAction *MenuReportPrint, *MenuLog, *MenuShowLog, *MenuFormPrint;
+  QAction* MenuFreqDist;  // wired to the picture by the desktop
 
  protected:
   void renderControls() override;
@@ -140,6 +141,7 @@ class UCLWidget : public ScreenWidget {
   QPushButton *JahrCmb, *LandCmb;
   QMenu* MenuReport;
   QAction *MenuReportPrint, *MenuLog, *MenuFormPrint;
+  QAction* MenuFreqDist;  // wired to the picture by the desktop
 
  protected:
   void renderControls() override;

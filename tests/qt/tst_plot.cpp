@@ -274,6 +274,33 @@ class TestPlot : public QObject {
     d.verdelingWidget->MenuCloseImage->trigger();
     d.redraw();
     QCOMPARE(d.testsWidget->MenuFreqDist->text(), QStringLiteral("Lognormal frequency distribution"));
+
+    // The mean UCL and descriptive statistics screens have the same command, with
+    // the picture of their own heading.
+    struct Caller {
+      std::function<void()> show;
+      ScreenWidget* widget;
+      QAction* command;
+      std::string heading;
+    };
+    const std::vector<Caller> callers = {
+        {[&d] { d.MenuJahr->trigger(); }, d.uclWidget, d.uclWidget->MenuFreqDist, Str(5212)},
+        {[&d] { ScreenWidget::forward([&d] { d.nav.ClickTab(kTabDescript); }); }, d.descriptWidget,
+         d.descriptWidget->MenuFreqDist, Str(5010)},
+    };
+    for (const Caller& c : callers) {
+      c.show();
+      QCOMPARE(d.currentWidget(), c.widget);
+      QVERIFY(c.command->isVisible() && c.command->isEnabled());
+      QCOMPARE(c.command->text(), QStringLiteral("Lognormal frequency distribution"));
+      c.command->trigger();
+      QTRY_VERIFY(d.verdelingWidget->isVisible());
+      QCOMPARE(d.verdeling.Picture().heading.front(), c.heading);
+      QCOMPARE(c.command->text(), QStringLiteral("Close Image"));
+      c.command->trigger();
+      QTRY_VERIFY(!d.verdelingWidget->isVisible());
+      QCOMPARE(c.command->text(), QStringLiteral("Lognormal frequency distribution"));
+    }
   }
 };
 
