@@ -161,13 +161,11 @@ void DescriptForm::BasisDescStat() {
 }
 
 void DescriptForm::MenuFreqDistClick() {
-  MenuFreqDist.text = MenuFreqDist.text == Str(5000) ? Str(5001) : Str(5000);
+  ToggleFreqDistCaption(MenuFreqDist);
 }
 
 void DescriptForm::OpenReportMenu() {
-  const bool named = !state_.ExposureName.empty();
-  MenuFormPrint.enabled = MenuLog.enabled = named;
-  MenuLog.text = LogMenuCaption(state_);
+  OpenReportMenuOf(state_, MenuFormPrint, MenuLog);
 }
 
 LogBlock DescriptForm::LogLines() const {

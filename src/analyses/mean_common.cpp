@@ -78,4 +78,13 @@ void ToggleLogViewer(AnalysisState& state, Host& host, Control& viewer, Control&
   menu.text = Str(79);
 }
 
+void OpenReportMenuOf(const AnalysisState& state, Control& print, Control& log) {
+  print.enabled = log.enabled = !state.ExposureName.empty();
+  log.text = LogMenuCaption(state);
+}
+
+void ToggleFreqDistCaption(Control& menu) {
+  menu.text = menu.text == Str(5000) ? Str(5001) : Str(5000);
+}
+
 }  // namespace qdx

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers shared by the comparison, descriptive-statistics and mean UCL
-// screens: number texts, log lines with labels, the regression labels.
+// Small helpers shared by the result screens (statistical tests, comparison,
+// descriptive statistics, mean UCL): number texts, log lines with labels, the regression labels.
 
 #include <string>
 #include <vector>
@@ -39,5 +39,12 @@ std::string RegressionCaptionTests(const AnalysisState& state, bool gsd);
 // whole log file of the series and shows it, the menu then reads "Close <name>.LOG";
 // the second hides it again. Nothing happens before a log was written in this run.
 void ToggleLogViewer(AnalysisState& state, Host& host, Control& viewer, Control& menu);
+
+// Opening a result screen's report menu: printing and the log command are enabled
+// only for a named series; the log command reads "To file <name>.LOG" (or string 62).
+void OpenReportMenuOf(const AnalysisState& state, Control& print, Control& log);
+
+// "Lognormal frequency distribution" <-> "Close Image" on the screens that show the picture.
+void ToggleFreqDistCaption(Control& menu);
 
 }  // namespace qdx

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analyses/compliance_text.h"
+#include "analyses/mean_common.h"
 #include "state/number.h"
 #include "state/strings.h"
 #include "stats/noncentral.h"
@@ -423,13 +424,11 @@ void PercExForm::PressEn689() {
 }
 
 void PercExForm::OpenReportMenu() {
-  const bool named = !state_.ExposureName.empty();
-  MenuPrint.enabled = MenuLog.enabled = named;
-  MenuLog.text = LogMenuCaption(state_);
+  OpenReportMenuOf(state_, MenuPrint, MenuLog);
 }
 
 void PercExForm::MenuFreqDistClick() {
-  MenuFreqDist.text = MenuFreqDist.text == Str(5000) ? Str(5001) : Str(5000);
+  ToggleFreqDistCaption(MenuFreqDist);
 }
 
 LogBlock PercExForm::LogLines() const {

@@ -184,13 +184,11 @@ void UCLForm::PressLand() {
 }
 
 void UCLForm::MenuFreqDistClick() {
-  MenuFreqDist.text = MenuFreqDist.text == Str(5000) ? Str(5001) : Str(5000);
+  ToggleFreqDistCaption(MenuFreqDist);
 }
 
 void UCLForm::OpenReportMenu() {
-  const bool named = !state_.ExposureName.empty();
-  MenuFormPrint.enabled = MenuLog.enabled = named;
-  MenuLog.text = LogMenuCaption(state_);
+  OpenReportMenuOf(state_, MenuFormPrint, MenuLog);
 }
 
 LogBlock UCLForm::LogLines() const {
