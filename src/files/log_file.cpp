@@ -127,7 +127,22 @@ std::string AppendLogLines(const std::string& path, const std::vector<std::strin
   return AppendToFile(path, text);
 }
 
-bool AppendLogBlock(AnalysisState& state, Host& host, const LogBlock& block) {
+namespace {
+std::vector<std::string>& noteLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+}  // namespace
+
+void SetLogNoteLines(const std::vector<std::string>& lines) { noteLines() = lines; }
+
+bool AppendLogBlock(AnalysisState& state, Host& host, const LogBlock& given) {
+  LogBlock block = given;
+  if (!noteLines().empty()) {
+    auto at = block.lines.end();
+    while (at != block.lines.begin() && trim(*(at - 1)).empty()) --at;
+    block.lines.insert(at, noteLines().begin(), noteLines().end());
+  }
   if (trim(state.ExposureName).empty()) {
     state.MsgTitle = Str(735);
     state.MsgText = Str(740);

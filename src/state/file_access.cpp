@@ -103,9 +103,11 @@ void RegularFileReader::close() {
 
 bool RegularFileReader::open(const std::string& path, std::string& reason) {
   close();
+  error_ = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    reason = systemReason(errno);
+    error_ = errno;
+    reason = systemReason(error_);
     return false;
   }
   struct stat st {};

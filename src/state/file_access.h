@@ -24,9 +24,12 @@ class RegularFileReader {
   // Reads up to `size` bytes: the count, 0 at the end of the file, or -1 with the reason.
   long read(char* buffer, std::size_t size, std::string& reason);
   void close();
+  // The system's error number of the last failed open (ENOENT: no such file).
+  int lastError() const { return error_; }
 
  private:
   int fd_ = -1;
+  int error_ = 0;
 };
 
 enum class FileReadOutcome { Ok, CannotOpen, CannotRead, TooLarge };
