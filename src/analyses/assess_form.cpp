@@ -339,7 +339,7 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
 LogBlock AssessForm::LogLines() const {
   LogBlock block;
   block.add(LogLine().add(caption).at(60, LogDateField()));
-  block.add(LogLine().add(Str(18020) + ": " + state_.ExposureName));
+  block.add(LogLine().add(Str(18017) + state_.ExposureName));
   block.add(std::string());
   if (!result_.ready) {
     for (const std::string& line : wrapped(result_.refusal, 90)) block.add(line);
