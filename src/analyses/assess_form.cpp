@@ -7,6 +7,7 @@
 
 #include "analyses/compliance_text.h"
 #include "analyses/mean_common.h"
+#include "plot/picture_strings.h"
 #include "state/strings.h"
 
 namespace qdx {
@@ -141,6 +142,7 @@ AssessForm::AssessForm(AnalysisState& state, Host& host) : state_(state), host_(
   MenuLog.text = Str(62);
   MenuWorkers.text = Str(18006);
   MenuWorkers.visible = false;
+  MenuSavePicture.text = Str(kStrSavePicture);
   MenuSavePicture.visible = false;
   for (std::size_t i = 0; i < 4; ++i) StepFrame[i].visible = StepDecisionLbl[i].visible = StepTxt[i].visible = false;
 }
