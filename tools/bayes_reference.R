@@ -7,10 +7,9 @@
 #
 # Two independent computations:
 #  1. a fine grid in R: the log posterior on a coarse grid over the prior's whole
-#     support finds the region holding the mass, then 2400 x 1600 cells over that region;
+#     support finds the region holding the mass, then 3000 x 1600 cells over that region;
 #     the risk adds the cells with mu + 1.645 sigma > 0 (with the straddling cell split
-#     linearly), quantiles come from the weighted empirical distribution of the cell
-#     values, interpolated;
+#     linearly), and every quantile inverts that distribution function (uniroot);
 #  2. JAGS through rjags: 3 chains, censoring by dinterval, run until the
 #     Gelman-Rubin statistic of mu and sigma is at most 1.001; the risk with its Monte
 #     Carlo standard error (effective sample size by coda).
@@ -86,40 +85,34 @@ grid_posterior <- function(cs, prior) {
   ls <- seq(sup[1], sup[2], length.out = 801)
   g <- expand.grid(mu = mu, ls = ls)
   lp <- log_post(g$mu, g$ls, cs, prior)
-  keep <- lp > max(lp) - 45
+  keep <- lp > max(lp) - 32
   dmu <- mu[2] - mu[1]; dls <- ls[2] - ls[1]
   mr <- c(max(-20, min(g$mu[keep]) - 2 * dmu), min(20, max(g$mu[keep]) + 2 * dmu))
   lr <- c(max(sup[1], min(g$ls[keep]) - 2 * dls), min(sup[2], max(g$ls[keep]) + 2 * dls))
   # fine pass: cell centres of 2400 x 1600 cells
-  nm <- 2400; nl <- 1600
+  nm <- 3000; nl <- 1600
   hm <- diff(mr) / nm; hl <- diff(lr) / nl
   mu <- mr[1] + (seq_len(nm) - 0.5) * hm
   ls <- lr[1] + (seq_len(nl) - 0.5) * hl
   g <- expand.grid(mu = mu, ls = ls)
   lp <- log_post(g$mu, g$ls, cs, prior)
   w <- exp(lp - max(lp)); w <- w / sum(w)
-  list(mu = g$mu, ls = g$ls, w = w, nm = nm, nl = nl, hm = hm, mus = mu, lss = ls)
+  W <- matrix(w, nrow = nm)          # column j: the row of ln sigma j
+  list(W = W, cum = apply(W, 2, cumsum), nm = nm, nl = nl, hm = hm, hl = hl, mus = mu, lss = ls)
 }
 
-wquantile <- function(v, w, p) {
-  o <- order(v); v <- v[o]; cw <- cumsum(w[o]) - w[o] / 2
-  approx(cw, v, xout = p, rule = 2, ties = "ordered")$y
-}
-
-# P(mu + k(sigma) <= t) by rows, the straddling cell split linearly.
+# P(mu + k(sigma) <= t) by rows of constant sigma, the straddling cell split linearly.
 below <- function(gp, thr) {
-  W <- matrix(gp$w, nrow = gp$nm)          # column j: row of ln sigma j
-  tot <- 0
-  for (j in seq_len(gp$nl)) {
-    t <- thr(exp(gp$lss[j]))
-    pos <- (t - (gp$mus[1] - gp$hm / 2)) / gp$hm   # cells left of t, fractional
-    if (pos <= 0) next
-    col <- W[, j]
-    if (pos >= gp$nm) { tot <- tot + sum(col); next }
-    k <- floor(pos)
-    tot <- tot + (if (k > 0) sum(col[1:k]) else 0) + (pos - k) * col[k + 1]
-  }
-  tot
+  t <- thr(exp(gp$lss)) + 0 * gp$lss
+  pos <- pmin(pmax((t - (gp$mus[1] - gp$hm / 2)) / gp$hm, 0), gp$nm)
+  k <- pmin(floor(pos), gp$nm - 1)
+  idx <- seq_len(gp$nl)
+  full <- ifelse(k > 0, gp$cum[cbind(pmax(k, 1), idx)], 0)
+  sum(full + (pos - k) * gp$W[cbind(k + 1, idx)])
+}
+# The p-quantile of a quantity whose distribution function is cdf(s), s in (lo, hi).
+squantile <- function(cdf, p, lo, hi) {
+  uniroot(function(s) cdf(s) - p, c(lo, hi), tol = 1e-12)$root
 }
 
 emit <- function(case, prior, q, level, value) {
@@ -133,7 +126,6 @@ for (cn in names(cases)) {
   cs <- cases[[cn]]
   for (prior in c("informed", "vague")) {
     gp <- grid_posterior(cs, prior)
-    s <- exp(gp$ls)
     risk <- 1 - below(gp, function(s) -z95 * s)
     emit(cn, prior, "risk", 0, 100 * risk)
     cuts <- log(c(0.01, 0.1, 0.5, 1))
@@ -142,11 +134,21 @@ for (cn in names(cases)) {
     cp <- diff(c(0, cp, 1)); ca <- diff(c(0, ca, 1))
     for (k in 0:4) emit(cn, prior, paste0("cat_p95_", k), 0, 100 * cp[k + 1])
     for (k in 0:4) emit(cn, prior, paste0("cat_am_", k), 0, 100 * ca[k + 1])
-    qs <- list(gm = exp(wquantile(gp$mu, gp$w, probs)),
-               gsd = exp(exp(wquantile(gp$ls, gp$w, probs))),
-               p95 = exp(wquantile(gp$mu + z95 * s, gp$w, probs)),
-               am = exp(wquantile(gp$mu + s^2 / 2, gp$w, probs)),
-               frac = 100 * pnorm(wquantile(gp$mu / s, gp$w, probs)))
+    lo <- gp$mus[1] - gp$hm; hi <- gp$mus[gp$nm] + gp$hm
+    smax <- exp(gp$lss[gp$nl]); smin <- exp(gp$lss[1])
+    rowm <- colSums(gp$W); rowc <- cumsum(rowm)
+    cdf_ls <- function(s) {       # marginal of ln sigma, linear within each row
+      pos <- min(max((s - (gp$lss[1] - gp$hl / 2)) / gp$hl, 0), gp$nl)
+      k <- min(floor(pos), gp$nl - 1)
+      (if (k > 0) rowc[k] else 0) + (pos - k) * rowm[k + 1]
+    }
+    qs <- list(
+      gm = sapply(probs, function(p) exp(squantile(function(s) below(gp, function(sg) s), p, lo, hi))),
+      gsd = sapply(probs, function(p) exp(exp(squantile(cdf_ls, p, gp$lss[1] - gp$hl, gp$lss[gp$nl] + gp$hl)))),
+      p95 = sapply(probs, function(p) exp(squantile(function(s) below(gp, function(sg) s - z95 * sg), p, lo, hi + z95 * smax))),
+      am = sapply(probs, function(p) exp(squantile(function(s) below(gp, function(sg) s - sg^2 / 2), p, lo, hi + smax^2 / 2))),
+      frac = sapply(probs, function(p) 100 * pnorm(squantile(function(s) below(gp, function(sg) s * sg), p,
+                                                             min(lo / smin, lo / smax), max(hi / smin, hi / smax)))))
     for (qn in names(qs)) for (i in seq_along(probs)) emit(cn, prior, qn, probs[i], qs[[qn]][i])
 
     if (cn == "all_below") next   # JAGS mixes poorly on a flat posterior; grid only
