@@ -85,10 +85,10 @@ TEST(En689, DecisionAgreesWithAnnexFTable) {
       form.PressEn689();
       EXPECT_TRUE(form.ComplianceLbl.visible);
       if (side > 0) {
-        EXPECT_EQ(form.ComplianceLbl.text, "EN689_Annnex_F.3 Decision Ur>=Ut Compliance");
+        EXPECT_EQ(form.ComplianceLbl.text, "EN 689 Annex F decision: UTL95%,70% < OELV, Compliance");
         EXPECT_EQ(form.ComplianceLbl.foreColour, kDarkGreen);
       } else {
-        EXPECT_EQ(form.ComplianceLbl.text, "EN689_Annnex_F.3 Decision Ur<Ut Non-compliance");
+        EXPECT_EQ(form.ComplianceLbl.text, "EN 689 Annex F decision: UTL95%,70% >= OELV, Non-compliance");
         EXPECT_EQ(form.ComplianceLbl.foreColour, kDarkRed);
       }
       EXPECT_NEAR(s.Utl, gm * std::pow(gsd, ut), 1e-9 * s.Utl);
