@@ -75,7 +75,7 @@ void UCLForm::showData() {
   DfTxb.text = ShownNumber(s, s.DegreesOfFreedom);
   s.GmU = GmUnbiased(s, s.GM, s.GSD);
   s.AmU = AmUnbiased(s.DegreesOfFreedom, s.GM, s.GSD);
-  GMTxb.text = ShownNumber(s, s.GmU);
+  GMTxb.text = GmUnbiasedKnown(s.DegreesOfFreedom, s.GSD) ? ShownNumber(s, s.GmU) : Str(5134);
   GSDTxb.text = ShownNumber(s, s.GSD);
   AmUTxb.text = ShownNumber(s, s.AmU);
   // A4.

@@ -28,6 +28,7 @@ const std::vector<HelpTopic>& HelpTopics() {
       {100550, "statistical_tests.html", "Statistical tests: Leidel, Wilks and EN 689"},
       {100600, "sample_size.html", "Sample size optimisation"},
       {100650, "mean_ucl.html", "Mean UCL: Jahr and Land"},
+      {100660, "bayesian.html", "Bayesian analysis: overexposure risk and exposure categories"},
       {100690, "compare.html", "Comparison with reference data or a second sample"},
       {kHelpTopicReferenceData, "compare_reference.html", "Are reference data available?"},
       {kHelpTopicSameGsd, "compare_same_gsd.html", "GSDs from the same population?"},
@@ -53,7 +54,8 @@ int HelpTopicOfScreen(const std::string& screenKey) {
   };
   static const KeyTopic map[] = {{kTabStart, 100110}, {kTabRaw, 100300},      {kTabLimits, 100400},
                                  {kTabDescript, 100450}, {kTabPlot, 100500},  {kTabTests, 100550},
-                                 {kTabMean, 100650},  {kTabCompare, 100690}};
+                                 {kTabMean, 100650},  {kTabCompare, 100690},
+                                 {kTabBayes, 100660}};
   for (const KeyTopic& k : map)
     if (screenKey == k.key) return k.topic;
   return kHelpTopicContents;
