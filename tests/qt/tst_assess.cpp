@@ -90,6 +90,10 @@ class TstAssess : public QObject {
     d.assessWidget->MenuSavePicture->trigger();
     QImage image(png);
     QVERIFY(!image.isNull());
+    if (!qEnvironmentVariableIsEmpty("QDX_SCREEN_DIR")) {
+      image.save(qEnvironmentVariable("QDX_SCREEN_DIR") + "/workers.png");
+      d.window.grab().save(qEnvironmentVariable("QDX_SCREEN_DIR") + "/assess.png");
+    }
     QVERIFY(image.width() > 100);
   }
 
