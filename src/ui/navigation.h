@@ -23,6 +23,7 @@ inline constexpr const char* kTabLimits = "grenzen";
 inline constexpr const char* kTabDescript = "descript";
 inline constexpr const char* kTabPlot = "plot";
 inline constexpr const char* kTabTests = "extrapolation";
+inline constexpr const char* kTabBayes = "bayes";  // the Bayesian analysis, beside the tests
 inline constexpr const char* kTabMean = "mean";
 inline constexpr const char* kTabCompare = "Compare";
 // The EN 689 assessment: opened from the Tools menu; its tab stands in the strip
