@@ -183,6 +183,14 @@ TEST_F(CoefficientFiles, FilesThatDoNotReproduceTheBuiltInValuesAreRefused) {
   EXPECT_TRUE(CoefficientFileMessages(false).empty());
   EXPECT_EQ(CoefficientFileMessages(true).size(), 1u);
 
+  // An endless device is refused before anything is read from it.
+  fs::remove(cofPath);
+  fs::create_symlink("/dev/zero", cofPath);
+  LoadCoefficientFiles(dir_.string());
+  EXPECT_EQ(CoefficientFileMessages(false),
+            std::vector<std::string>{"Coefficient file refused; the built-in values are used: " + cofPath +
+                                     "\rnot a regular file (a folder, device, FIFO or socket)"});
+
   // A FIFO is refused without waiting for a writer.
   fs::remove(cofPath);
   ASSERT_EQ(::mkfifo(cofPath.c_str(), 0644), 0);
