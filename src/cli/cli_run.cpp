@@ -750,7 +750,6 @@ class Session {
     AssessForm& f = *assess_;
     const Assessment& a = f.Result();
     if (!a.ready) return refuse(a.refusal);
-    host_.take();  // the screen has shown nothing else
     add(f.LogLines());
     screens_["assess"] = assessJson(f);
     keepNotes();
@@ -969,7 +968,7 @@ std::string CheckOptions(const Options& o) {
       break;
     case Command::Assess:
       if (!o.oelv.given) return noOelv;
-      if (o.files.empty()) return "assess needs the individual results: give a raw data file";
+      if (o.files.empty()) return "assess needs the individual results: give a raw data file or a CSV/TSV series";
       break;
     case Command::Describe:
     case Command::Report:
