@@ -2,6 +2,8 @@
 // The statistical test gives the numbers of `test --method en689`; the preliminary
 // test decides series of 3 to 5 results; refusals exit 2 with the program's message.
 
+#include <sys/stat.h>
+
 #include "cli/cli_fixture.h"
 #include "state/strings.h"
 
@@ -138,6 +140,12 @@ TEST_F(Assess, CsvSeriesBringsWorkersAndDates) {
   EXPECT_EQ(n["screens"]["assess"]["preliminary"]["decision"], "compliance");
   EXPECT_EQ(n["screens"]["assess"]["betweenWorker"]["state"], "censored results");
   EXPECT_NE(r.err.find("at their limits"), std::string::npos);
+
+  // A FIFO where a series is expected is refused at once, never waited on.
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.csv").c_str(), 0644), 0);
+  const CliOutput pipe = Run({"assess", (dir_ / "pipe.csv").string(), "--oelv", "1"});
+  EXPECT_EQ(pipe.status, 2);
+  EXPECT_NE(pipe.err.find("not a readable file"), std::string::npos) << pipe.err;
 
   // A series the importer refuses names its row and column.
   const CliOutput bad = Run({"assess", Write("bad.csv", {"result,worker", "0.1,A", "abc,B", "0.2,B"}), "--oelv", "1"});
