@@ -4,9 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include "cli/cli_host.h"
 #include "cli/plot_screen.h"
 #include "files/qdx_file.h"
+#include "state/file_access.h"
 #include "plot/plot_form.h"
 #include "plot/picture_strings.h"
 #include "plot/transform.h"
@@ -312,13 +311,13 @@ class Session {
   bool loadSeries(const std::string& file) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return refuse(file + ": not a readable file");
-    if (fs::file_size(file, ec) > kMaxSeriesBytes) return refuse(file + ": the file is too large for a series");
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (!in && !in.eof()) return refuse(file + ": the file cannot be read");
-    const std::string text = buffer.str();
+    std::string text, reason;
+    switch (ReadRegularFile(file, kMaxSeriesBytes, text, reason)) {
+      case FileReadOutcome::Ok: break;
+      case FileReadOutcome::CannotOpen: return refuse(file + ": not a readable file: " + reason);
+      case FileReadOutcome::CannotRead: return refuse(file + ": the file cannot be read: " + reason);
+      case FileReadOutcome::TooLarge: return refuse(file + ": the file is too large for a series");
+    }
 
     ImportResult read;
     if (IsSeriesCsv(text)) {
@@ -411,7 +410,7 @@ class Session {
     return out;
   }
 
-  static constexpr std::uintmax_t kMaxSeriesBytes = 16u << 20;
+  static constexpr std::size_t kMaxSeriesBytes = 16u << 20;
 
   bool setLimits() {
     // Visited on every run: it also gives the unit its default, as on the desktop.
@@ -784,7 +783,6 @@ class Session {
     AssessForm& f = *assess_;
     const Assessment& a = f.Result();
     if (!a.ready) return refuse(a.refusal);
-    host_.take();  // the screen has shown nothing else
     add(f.LogLines());
     screens_["assess"] = assessJson(f);
     keepNotes();
@@ -1004,7 +1002,7 @@ std::string CheckOptions(const Options& o) {
       break;
     case Command::Assess:
       if (!o.oelv.given) return noOelv;
-      if (o.files.empty()) return "assess needs the individual results: give a raw data file";
+      if (o.files.empty()) return "assess needs the individual results: give a raw data file or a CSV/TSV series";
       break;
     case Command::Describe:
     case Command::Report:

@@ -26,6 +26,7 @@ QLabel* textLabel(QWidget* parent, const QString& name) {
 AssessWidget::AssessWidget(AssessForm& form, QWidget* parent) : ScreenWidget(form, parent), f_(form) {
   setObjectName(QStringLiteral("AssessWidget"));
   auto* outer = new QVBoxLayout(this);
+  outer->setSizeConstraint(QLayout::SetMinimumSize);
   IntroLbl = textLabel(this, QStringLiteral("IntroLbl"));
   outer->addWidget(IntroLbl);
   for (std::size_t i = 0; i < 4; ++i) {
@@ -39,6 +40,10 @@ AssessWidget::AssessWidget(AssessForm& form, QWidget* parent) : ScreenWidget(for
     StepTxt[i] = textLabel(StepFrame[i], QStringLiteral("StepTxt%1").arg(i));
     v->addWidget(StepDecisionLbl[i]);
     v->addWidget(StepTxt[i]);
+    // The steps keep the height their texts need; the page scrolls instead.
+    for (QWidget* w : {static_cast<QWidget*>(StepDecisionLbl[i]), static_cast<QWidget*>(StepTxt[i]),
+                       static_cast<QWidget*>(StepFrame[i])})
+      w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     outer->addWidget(StepFrame[i]);
   }
   PicWorkers = new PictureView([this](Canvas& c) { f_.PaintWorkers(c); }, this);

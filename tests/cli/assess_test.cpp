@@ -2,6 +2,8 @@
 // The statistical test gives the numbers of `test --method en689`; the preliminary
 // test decides series of 3 to 5 results; refusals exit 2 with the program's message.
 
+#include <sys/stat.h>
+
 #include "cli/cli_fixture.h"
 #include "state/strings.h"
 
@@ -72,6 +74,7 @@ TEST_F(Assess, RefusalsExitWithTheProgramsMessage) {
       {{"assess", Example("welding_fume_6.qdx")}, "(--oelv)"},
       {{"assess", "--gm", "1", "--gsd", "2", "--m", "6", "--oelv", "1"}, "raw data file"},
       {{"assess", Example("welding_fume_6.qdx"), "--oelv", "1", "--worker-column", "w"}, "no worker identifiers"},
+      {{"assess", "missing.csv", "--oelv", "1"}, "not a readable file"},
       {{"assess", Example("welding_fume_6.qdx"), "--oelv", "-3"}, "OELV"},
       {{"describe", Example("welding_fume_6.qdx"), "--worker-column", "w"}, "--worker-column"},
   };
@@ -86,6 +89,68 @@ TEST_F(Assess, RefusalsExitWithTheProgramsMessage) {
   EXPECT_EQ(svg.status, 2);
   EXPECT_NE(svg.err.find(Str(18114)), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "w.svg"));
+}
+
+TEST_F(Assess, CsvSeriesBringsWorkersAndDates) {
+  // A laboratory export: the worker column found by its header, or chosen by name
+  // or number with --worker-column; the dates give the next measurement's date.
+  const std::vector<std::string> rows = {
+      "sample,result,worker,date",  "S1,0.12,W1,2026-03-02", "S2,0.31,W1,2026-03-05", "S3,0.085,W2,2026-03-03",
+      "S4,0.56,W2,2026-04-01",      "S5,0.22,W3,2026-03-09", "S6,0.18,W3,2026-02-01", "S7,0.15,W1,2026-03-20"};
+  const std::string file = Write("fume.csv", rows);
+  const json j = RunJson({"assess", file, "--oelv", "1", "--svg", "workers.svg"});
+  const json& s = j["screens"]["assess"];
+  EXPECT_EQ(j["input"]["series"]["results"], 7);
+  ASSERT_EQ(s["betweenWorker"]["state"], "fitted");
+  EXPECT_EQ(s["betweenWorker"]["workers"], 3);
+  EXPECT_EQ(s["betweenWorker"]["byWorker"][0]["worker"], "W1");
+  EXPECT_EQ(s["betweenWorker"]["byWorker"][0]["n"], 3);
+  EXPECT_EQ(s["interval"]["lastDate"], "2026-04-01");
+  EXPECT_EQ(s["interval"]["nextDate"], "2028-04-01");  // GM 0.19 of the OELV: 24 months
+  EXPECT_EQ(j["state"]["SampleSize"], 7);
+  EXPECT_EQ(j["state"]["ExposureName"], file);
+  const std::string svg = ReadAll(dir_ / "workers.svg");
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("W3"), std::string::npos);
+
+  // The statistical test on the same values as a raw data file of them.
+  const std::string qdx = Write("fume.qdx", {"0.12", "0.31", "0.085", "0.56", "0.22", "0.18", "0.15"});
+  const json q = RunJson({"assess", qdx, "--oelv", "1"});
+  EXPECT_EQ(s["statistical"]["Utl"], q["screens"]["assess"]["statistical"]["Utl"]);
+
+  // A column the layout does not take for the workers, by header or by number.
+  const std::string other = Write("other.csv", {"result;who", "0,12;A", "0,31;A", "0,09;B", "0,2;B"});
+  EXPECT_EQ(RunJson({"assess", other, "--oelv", "1"})["screens"]["assess"]["betweenWorker"]["state"],
+            "no worker identifiers");
+  for (const char* column : {"WHO", "2"})
+    EXPECT_EQ(RunJson({"assess", other, "--oelv", "1", "--worker-column", column})["screens"]["assess"]
+                  ["betweenWorker"]["state"],
+              "fitted")
+        << column;
+  const CliOutput values = Run({"assess", other, "--oelv", "1", "--worker-column", "1"});
+  EXPECT_EQ(values.status, 2);
+  EXPECT_NE(values.err.find("holds the results"), std::string::npos) << values.err;
+
+  // A non-detect: the preliminary test takes it as "<L"; the between-worker analysis is refused.
+  const std::string nd = Write("nd.csv", {"result,worker", "0.02,A", "0.03,A", "<0.05,B", "0.01,B"});
+  const CliOutput r = Run({"assess", nd, "--oelv", "1", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json n = json::parse(r.out);
+  EXPECT_EQ(n["screens"]["assess"]["below"], 1);
+  EXPECT_EQ(n["screens"]["assess"]["preliminary"]["decision"], "compliance");
+  EXPECT_EQ(n["screens"]["assess"]["betweenWorker"]["state"], "censored results");
+  EXPECT_NE(r.err.find("at their limits"), std::string::npos);
+
+  // A FIFO where a series is expected is refused at once, never waited on.
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.csv").c_str(), 0644), 0);
+  const CliOutput pipe = Run({"assess", (dir_ / "pipe.csv").string(), "--oelv", "1"});
+  EXPECT_EQ(pipe.status, 2);
+  EXPECT_NE(pipe.err.find("not a readable file"), std::string::npos) << pipe.err;
+
+  // A series the importer refuses names its row and column.
+  const CliOutput bad = Run({"assess", Write("bad.csv", {"result,worker", "0.1,A", "abc,B", "0.2,B"}), "--oelv", "1"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("cannot be read"), std::string::npos) << bad.err;
 }
 
 TEST_F(Assess, LogAppendsTheBlock) {
