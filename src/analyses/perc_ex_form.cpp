@@ -14,6 +14,12 @@
 namespace qdx {
 namespace {
 
+std::string replaceHashes(std::string text, const std::string& by) {
+  const std::size_t at = text.find("##");
+  if (at != std::string::npos) text.replace(at, 2, by);
+  return text;
+}
+
 using compliance_text::Percent;
 using compliance_text::SplitLines;
 using compliance_text::Trim;
@@ -326,8 +332,9 @@ void PercExForm::PressLeidel() {
   setDecision(state_.ResultPct < 5, 2307, 2308);
   PercExTxB[0].text = state_.ResultPct == 0 ? "    <1E-300      " : shown(state_.ResultPct);
 
-  PercExLbl[1].text = trimmed(state_.CoverU) + Str(2504);
-  PercExLbl[1].toolTip = PercExTxB[1].toolTip = Str(2503);
+  // GM*GSD^z is a point estimate of the percentile, with no confidence.
+  PercExLbl[1].text = Str(15060) + trimmed(state_.CoverU) + Str(15061);
+  PercExLbl[1].toolTip = PercExTxB[1].toolTip = replaceHashes(Str(15062), trimmed(state_.CoverU));
   const double z = NormalUpperQuantile(1.0 - state_.CoverU / 100.0);
   state_.Utl = state_.GM * std::pow(state_.GSD, z);
   PercExTxB[1].text = shown(state_.Utl);
@@ -365,7 +372,8 @@ void PercExForm::PressWilks() {
     state_.Utl = std::pow(state_.GSD, k) * state_.GM;
     PercExTxB[1].text = shown(state_.Utl);
   }
-  PercExLbl[1].text = Str(2603) + trimmed(state_.CoverU) + Str(2604);
+  // Wilks's limit covers U % on average: a U % prediction limit for one further result.
+  PercExLbl[1].text = Str(2603) + trimmed(state_.CoverU) + Str(15063) + trimmed(state_.CoverU) + Str(15064) + " =";
 
   SampSizeCkb.visible = true;
   SampSizeCkb.check = CheckState::Unchecked;
@@ -377,7 +385,7 @@ void PercExForm::PressEn689() {
   PercExUnitLbl[2].text = Percent();
   const double df = state_.DegreesOfFreedom;
   const double u = state_.CoverU, d = state_.ConfidenceD;
-  CommentLbl.text = Str(2711) + Str(2712) + Str(2713);
+  CommentLbl.text = Str(15065) + trimmed(d) + Str(15066) + trimmed(100.0 - u) + Str(15067) + Str(2712) + Str(2713);
   hideSampleSize();
 
   PercExLbl[0].text = Str(2702) + trimmed(100.0 - u) + Str(2703);

@@ -158,10 +158,10 @@ void VerdelingForm::DrawDistribution() {
   int window = kStrWindow20d;
   if (testMethod) {
     if (code == "Le") {
-      p.heading = {Str(2501), replaceHashes(Str(2503), u)};
+      p.heading = {Str(2501), replaceHashes(Str(15062), u)};
       window = kStrWindow25;
     } else if (code == "Wi") {
-      p.heading = {trimmed(Str(2601)), Str(2603) + u + Str(2604)};
+      p.heading = {trimmed(Str(2601)), Str(2603) + u + Str(15063) + u + Str(15064)};
       window = kStrWindow26;
     } else {
       p.heading = {Str(2701), Str(2704) + u + Str(2705) + Str(2706) + GeneralText(st.ConfidenceD) + Str(2707) + " " +

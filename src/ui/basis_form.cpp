@@ -185,7 +185,13 @@ void BasisForm::RawOptClick() {
 }
 
 void BasisForm::DesOptClick() {
-  if (!state_.DataType.empty() && state_.DataType != "D") nav_.CloseAllData();
+  if (!state_.DataType.empty() && state_.DataType != "D") {
+    if (!nav_.MayDropSeries()) {
+      BasisStatus();
+      return;
+    }
+    nav_.CloseAllData();
+  }
   state_.DataType = std::string("D");
   DesOpt.check = CheckState::Checked;
   RawOpt.check = CheckState::Unchecked;
@@ -199,6 +205,7 @@ void BasisForm::DesOptClick() {
 }
 
 void BasisForm::MenuNewQdxFilClick() {
+  if (!nav_.MayDropSeries()) return;
   nav_.CloseAllData();
   RawOpt.check = CheckState::Checked;
   DesOpt.check = CheckState::Unchecked;
@@ -216,6 +223,7 @@ void BasisForm::MenuNewQdxFilClick() {
 }
 
 void BasisForm::MenuOpenClick() {
+  if (!nav_.MayDropSeries()) return;
   state_.DataType = std::string("R");
   if (QdxOpen(state_, host_)) {
     state_.ModifyMode = false;
@@ -232,7 +240,7 @@ void BasisForm::CmdContinuClick() {
   nav_.ClickTab(kTabRaw);
 }
 
-void BasisForm::MenuCloseClick() { nav_.CloseAllData(); }
+void BasisForm::MenuCloseClick() { nav_.MenuCloseAllData(); }
 
 void BasisForm::MenuExitClick() { nav_.MenuExit(); }
 
