@@ -68,7 +68,7 @@ DescriptForm::DescriptForm(AnalysisState& state, Host& host) : state_(state), ho
     box->locked = true;
   MenuReportPrint.text = Str(5136);
   MenuLog.text = Str(62);
-  MenuShowLog.text = Str(73);
+  MenuShowLog.text = LogViewerCaption(state_, false);
   MenuFormPrint.text = Str(76);
   MenuFreqDist.text = Str(5000);
   ReportTxb.visible = false;
@@ -166,6 +166,7 @@ void DescriptForm::MenuFreqDistClick() {
 
 void DescriptForm::OpenReportMenu() {
   OpenReportMenuOf(state_, MenuFormPrint, MenuLog);
+  MenuShowLog.text = LogViewerCaption(state_, ReportTxb.visible);
 }
 
 LogBlock DescriptForm::LogLines() const {

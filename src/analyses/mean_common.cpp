@@ -60,10 +60,18 @@ std::string RegressionCaptionTests(const AnalysisState& state, bool gsd) {
   return estimate + " Rankit " + state.RegressionNote + (gsd ? " GSDg=" : " GMg=");
 }
 
+std::string LogViewerCaption(const AnalysisState& state, bool shown) {
+  std::string path = state.LogFileName.empty() ? LogFileNameOf(state) : state.LogFileName;
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash != std::string::npos) path = path.substr(slash + 1);
+  if (TrimText(path).empty()) return Str(shown ? 15073 : 15072);
+  return Str(shown ? 15071 : 15070) + path;
+}
+
 void ToggleLogViewer(AnalysisState& state, Host& host, Control& viewer, Control& menu) {
   if (viewer.visible) {
     viewer.visible = false;
-    menu.text = Str(73);
+    menu.text = LogViewerCaption(state, false);
     return;
   }
   if (state.LogFileName.empty()) return;
@@ -75,7 +83,7 @@ void ToggleLogViewer(AnalysisState& state, Host& host, Control& viewer, Control&
   }
   viewer.text = content;
   viewer.visible = true;
-  menu.text = Str(79);
+  menu.text = LogViewerCaption(state, true);
 }
 
 void OpenReportMenuOf(const AnalysisState& state, Control& print, Control& log) {

@@ -35,6 +35,10 @@ void AddText(LogBlock& block, const std::string& text);
 // the statistical tests screen: "estimates" + " Rankit " + note + " GMg=".
 std::string RegressionCaptionTests(const AnalysisState& state, bool gsd);
 
+// "Show weld.LOG" / "Close weld.LOG": the log viewer's command with the name of
+// the log file it shows (the one last written, or the series' own).
+std::string LogViewerCaption(const AnalysisState& state, bool shown);
+
 // "Show <name>.LOG" / "Close <name>.LOG": the first use fills the viewer with the
 // whole log file of the series and shows it, the menu then reads "Close <name>.LOG";
 // the second hides it again. Nothing happens before a log was written in this run.

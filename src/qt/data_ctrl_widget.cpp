@@ -92,6 +92,9 @@ DataCtrlWidget::DataCtrlWidget(DataCtrlForm& form, QWidget* parent)
   right->addWidget(FrmDetec);
   right->addStretch(1);
 
+  giveBuddy(DetecLLbl, DetecLTxb);
+  giveBuddy(DetecULbl, DetecUTxb);
+  giveBuddy(DataGridLbl, DataGrid);
   nameControl(DataGrid, "DataGrid");
   nameControl(DimCbo, "DimCbo");
   nameControl(DetecChB, "DetecChB");

@@ -4,6 +4,7 @@
 
 #include "state/number.h"
 #include "state/strings.h"
+#include "state/typed_number.h"
 
 namespace qdx {
 namespace {
@@ -40,6 +41,13 @@ void validate(const Rule& rule, AnalysisState& state, Host& host, const std::str
     // The old value stays.
     state.EntryState = 1;
     state.MsgText = Str(rule.enter);
+    showWhenRefused(state, host);
+    return;
+  }
+  if (HoldsSecondNumber(t)) {
+    // Two values typed into one box are never merged into one: the old value stays.
+    state.EntryState = 2;
+    state.MsgText = "\"" + t + "\"" + state.Cr + Str(15004) + state.Cr + Str(rule.enter);
     showWhenRefused(state, host);
     return;
   }

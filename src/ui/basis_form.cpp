@@ -25,8 +25,9 @@ BasisForm::BasisForm(AnalysisState& state, Host& host, Navigator& nav)
     : state_(state), host_(host), nav_(nav) {
   loadTexts();
   Sluiten();
-  // The start look, before any data: nothing to close yet.
-  WindnrLbl.text = std::string("1");
+  // A window counter of the original layout: nothing a user needs to read, so
+  // it is never shown.
+  WindnrLbl.visible = false;
 }
 
 void BasisForm::loadTexts() {
@@ -247,7 +248,6 @@ void BasisForm::MenuExitClick() { nav_.MenuExit(); }
 bool BasisForm::QueryClose() { return nav_.QueryClose(); }
 
 void BasisForm::Sluiten() {
-  WindnrLbl.text = std::string("2");
   MenuNewQdxFil.enabled = menuopen.enabled = true;
   setStatisticalTestsMenu(false);
   CloseAllData(state_);

@@ -479,6 +479,15 @@ void DataCtrlForm::leaveLimit(const std::string& text, bool lower) {
   // A box the user did not edit keeps its value: its short display is not re-read.
   if (!state_.DetectionOn || state_.DataIncomplete || text == box.text) return;
   focus.clear();
+  if (HoldsSecondNumber(text)) {
+    // Two values in one box are refused, never merged: the limit stays.
+    state_.MsgTitle = Str(lower ? 1721 : 1722);
+    state_.MsgText = "\"" + trimmed(text) + "\"" + state_.Cr + Str(15004);
+    host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+    focus = lower ? "DetecLTxb" : "DetecUTxb";
+    showDetection();
+    return;
+  }
   double v = ParseNumber(text);
   // A typed default limit (0.6517 for 0.95 x 0.686) differs from the computed
   // one by binary noise only: it is the default, not a limit below it.

@@ -168,7 +168,8 @@ TEST(PercExForm, LeidelAgreesWithBoost) {
     EXPECT_EQ(s.MethodCode, "Le");
     EXPECT_EQ(form.UTLFrm.text, "Statistical test: Maximum likelihood test of Leidel (1977)/IHStat");
     EXPECT_EQ(form.PercExLbl[0].text, "Non-compliance probability/ Percent above OELV  A(C>OELV) =");
-    EXPECT_EQ(form.PercExLbl[1].text, trim(DisplayNumber(c.u, 6)) + "%-tile upper tolerance limit =");
+    // GM*GSD^z is a point estimate of the percentile, not a tolerance limit.
+    EXPECT_EQ(form.PercExLbl[1].text, "Estimated percentile P" + trim(DisplayNumber(c.u, 6)) + " (GM*GSD^z, a point estimate) =");
     EXPECT_EQ(form.PercExTxB[0].text, DisplayNumber(s.ResultPct, 6));
     EXPECT_FALSE(form.PercExTxB[2].visible);
     EXPECT_FALSE(form.SampSizeCkb.visible);
@@ -214,7 +215,10 @@ TEST(PercExForm, WilksAgreesWithBoost) {
     EXPECT_EQ(form.ComplianceLbl.text, a >= 5 ? "QUORIDEX/ Wilks(1941) Non-Compliance"
                                               : "QUORIDEX/ Wilks(1941) Compliance");
     EXPECT_EQ(form.ComplianceLbl.foreColour, a >= 5 ? kDarkRed : kDarkGreen);
-    EXPECT_EQ(form.PercExLbl[1].text, "The " + trim(DisplayNumber(c.u, 6)) + " % upper tolerance limit");
+    // Wilks's limit states its confidence.
+    const std::string u = trim(DisplayNumber(c.u, 6));
+    EXPECT_EQ(form.PercExLbl[1].text, "The " + u + " % expectation tolerance limit (" + u +
+                                          "% confidence that one further result lies below it) =");
     EXPECT_EQ(form.PercExTxB[1].text, DisplayNumber(s.Utl, 6));
     EXPECT_TRUE(form.SampSizeCkb.visible);
     EXPECT_EQ(form.SampSizeCkb.check, CheckState::Unchecked);

@@ -94,7 +94,9 @@ TEST(UCLForm, LandOfferedOnlyInsideItsRanges) {
       form.PressLand();
       ASSERT_EQ(host.messages.size(), 1u);
       // The confidence test runs after the sample-size test and replaces its text.
-      const std::string why = dOk ? "Sample Size out of range. " : "Desired Confidence U out of range. ";
+      const std::string why = dOk ? "Land's method needs a sample size M from 3 to 1000. "
+                                  : "Land's method needs a desired confidence D from 95% to 99.75%; D is now " +
+                                        ShownNumberTrimmed(s, d) + "% (set on the Limits screen). ";
       EXPECT_EQ(host.messages[0].text, why + "Use Jahr's approximate method");
       EXPECT_EQ(host.messages[0].icon, MsgIcon::Warning);
       EXPECT_EQ(s.MethodCode, "");
@@ -221,7 +223,7 @@ TEST(UCLForm, LogBlockLineByLine) {
       "",
       " Estimation of:",
       " -    the upper confidence limit of the arithmetic mean",
-      " -    the compliance probability",
+      " -    the exceedance probability A(AM>OELV)",
       "",
       "Press <Jahr> to apply the approximate method of QUORIDEX V 2.2 and earlier",
       "Press <Land> to perform an exact, unbiased estimation",
@@ -230,11 +232,11 @@ TEST(UCLForm, LogBlockLineByLine) {
       Col("Name", 60, "weld"),
       Col("Sample size M=", 60, "    10"),
       Col("Degrees of Freedom df=", 60, "     9"),
-      Col(Col("Geometric Mean GM=", 60, form.GMTxb.text), 85, "mg/m3"),
+      Col(Col("Unbiased geometric mean GMu=", 60, form.GMTxb.text), 85, "mg/m3"),
       Col("Geometric Standard Deviation GSD=", 60, "     2"),
       Col(Col("AM unbiased=", 60, form.AmUTxb.text), 85, "mg/m3"),
       "",
-      "The upper confidence limit of the arithmetic mean and its compliance probability",
+      "The upper confidence limit of the arithmetic mean and its exceedance probability",
       "The approximate method of Jahr (1987) used in QUORIDEX V 2.2 and earlier",
       Col("Occupational Exposure Limit Value OELV=", 60, "3 mg/m3 \\8 hours"),
       Col(Col("The    95 %-tile upper limit of AM=", 60, form.UclTxb.text), 85, "mg/m3"),

@@ -167,7 +167,7 @@ TEST_F(DataCtrlTest, TheTableTakesOnlyWhatTheFileReaderTakes) {
     d.appendRow(text);
     EXPECT_THAT(series(), ElementsAre(1, 2, 3)) << text;
     ASSERT_EQ(host.messages.size(), 2u) << text;
-    EXPECT_EQ(host.messages[0].text, Str(920));
+    EXPECT_EQ(host.messages[0].text, "Row 2: \"" + std::string(text) + "\"\r" + Str(920));
   }
   // The file's limits themselves pass; this one is refused for the range it gives.
   d.writeCell(0, "1E-10");

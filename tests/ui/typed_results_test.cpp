@@ -84,6 +84,29 @@ TEST_F(TypedResults, TextThatIsNotOneNumberLeavesTheCellAndNamesRowAndText) {
   EXPECT_FALSE(app->state.DataIncomplete);
 }
 
+TEST_F(TypedResults, NumberBoxesRefuseTwoValuesInsteadOfMergingThem) {
+  typeDescriptive("weld", "6", "0.2", "2.1");
+  ASSERT_DOUBLE_EQ(app->state.GM, 0.2);
+  for (const char* text : {"0.12 0.3", "0.12\n0.3", "3 4"}) {
+    host.messages.clear();
+    app->basis.GMTxBLeave(text);
+    ASSERT_EQ(host.messages.size(), 1u) << text;
+    EXPECT_THAT(host.lastText(), HasSubstr(Str(15004))) << text;
+    EXPECT_DOUBLE_EQ(app->state.GM, 0.2) << text;
+  }
+  host.messages.clear();
+  app->basis.SampSizTxBLeave("1 2");
+  EXPECT_EQ(app->state.SampleSize, 6);
+  // The limits of the regression range on the raw data table.
+  openSeries({"0.1", "0.2", "0.3", "0.4", "0.5"});
+  app->dataCtrl.DetecChBClick(CheckState::Checked);
+  const double loq = app->state.Loq;
+  host.messages.clear();
+  app->dataCtrl.DetecLTxbLeave("0.15 0.2");
+  EXPECT_THAT(host.lastText(), HasSubstr(Str(15004)));
+  EXPECT_DOUBLE_EQ(app->state.Loq, loq);
+}
+
 TEST_F(TypedResults, EveryEditIsOneStepOfUndoAndRedo) {
   newSeries(3);
   EXPECT_FALSE(d().canUndo());
