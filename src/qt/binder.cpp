@@ -1,6 +1,7 @@
 #include "qt/binder.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -107,6 +108,14 @@ QString withBuddyMnemonic(QLabel* w, const QString& text) {
     QWidget* screen = screenOf(w);
     QString used = screen->property("qdxMnemonics").toString();
     if (used.isEmpty()) used = QStringLiteral("FTOHER");
+    // Letters the screen's buttons and frames already answer to.
+    QStringList marked;
+    for (const QAbstractButton* b : screen->findChildren<QAbstractButton*>()) marked << b->text();
+    for (const QGroupBox* g : screen->findChildren<QGroupBox*>()) marked << g->title();
+    for (const QString& t : marked)
+      for (qsizetype i = 0; i + 1 < t.size(); ++i)
+        if (t[i] == QLatin1Char('&') && t[i + 1] != QLatin1Char('&') && !used.contains(t[i + 1].toUpper()))
+          used += t[i + 1].toUpper();
     auto pick = [&](bool wordStart) -> QChar {
       for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i].toUpper();

@@ -85,12 +85,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   lay->addWidget(split);
   resize(900, 640);
   buildIndex();
-  // Escape closes the help window, as it closes a dialog.
-  auto* close = new QAction(this);
-  close->setShortcut(QKeySequence(Qt::Key_Escape));
-  close->setShortcutContext(Qt::WindowShortcut);
-  addAction(close);
-  connect(close, &QAction::triggered, this, &QWidget::hide);
+
 
   auto open = [this](const QVariant& page) {
     if (page.isValid()) showPage(page.toString());
@@ -193,6 +188,15 @@ bool HelpWindow::showHelp(HelpView view, int topic) {
   raise();
   activateWindow();
   return true;
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape closes the help window, as it closes a dialog.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    hide();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 QString HelpWindow::currentPage() const { return browser->source().fileName(); }

@@ -46,6 +46,9 @@ class HelpWindow : public QWidget, public HelpViewer {
   QListWidget* searchResults;
   QTextBrowser* browser;
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   bool showPage(const QString& page);
   void buildIndex();

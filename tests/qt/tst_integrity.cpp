@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,15 +101,18 @@ void clickTab(qdx::Desktop& d, const QString& caption) {
   QFAIL(qPrintable("no tab " + caption));
 }
 
-// Runs `answer` on the next modal window once it is shown.
-void whenModal(std::function<void(QWidget*)> answer) {
-  QTimer::singleShot(0, [answer] {
+// Runs `answer` on the modal window of kind `kind` ("QMessageBox",
+// "QFileDialog") once it is shown; gives up after a bounded number of tries.
+void whenModal(const char* kind, std::function<void(QWidget*)> answer, int tries = 2000) {
+  QTimer::singleShot(tries == 2000 ? 0 : 5, [kind, answer, tries] {
     QWidget* w = QApplication::activeModalWidget();
-    if (!w) {
-      whenModal(answer);
-      return;
+    if (w && w->inherits(kind)) {
+      answer(w);
+    } else if (tries > 0) {
+      whenModal(kind, answer, tries - 1);
+    } else if (w) {
+      w->close();  // not the dialog expected: the test fails on what follows
     }
-    answer(w);
   });
 }
 
@@ -123,9 +128,13 @@ void answerSaveDialog(QWidget* w, const QString& name, int filterSteps = 0) {
   }
   auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
   QVERIFY(nameBox);
+  const QFileInfo target(name);
+  dialog->setDirectory(target.absolutePath());
   nameBox->setFocus();
   nameBox->selectAll();
-  QTest::keyClicks(nameBox, name);
+  QTest::keyClicks(nameBox, target.fileName());
+  // The name completer's list would take the Enter meant for the dialog.
+  if (nameBox->completer() && nameBox->completer()->popup()) nameBox->completer()->popup()->hide();
   QTest::keyClick(nameBox, Qt::Key_Return);
 }
 
@@ -244,7 +253,7 @@ class TstIntegrity : public QObject {
     const QList<double> edited = column(d.dataWidget);
 
     QString asked;
-    whenModal([&](QWidget* w) {
+    whenModal("QMessageBox", [&](QWidget* w) {
       auto* box = qobject_cast<QMessageBox*>(w);
       QVERIFY(box);
       asked = box->text();
@@ -256,10 +265,10 @@ class TstIntegrity : public QObject {
     QCOMPARE(d.state.DataType, std::string("R"));
     QCOMPARE(column(d.dataWidget), edited);
 
-    whenModal([&](QWidget* w) {
+    whenModal("QMessageBox", [&](QWidget* w) {
       QTest::keyClick(w, Qt::Key_Return);  // Save
-      whenModal([&](QWidget* dialog) { answerSaveDialog(dialog, dir_.filePath("kept")); });
     });
+    whenModal("QFileDialog", [&](QWidget* dialog) { answerSaveDialog(dialog, dir_.filePath("kept")); });
     d.MenuClose->trigger();
     QVERIFY(d.state.DataType.empty());
     QVERIFY(QFile::exists(dir_.filePath("kept.qdx")));
@@ -276,7 +285,7 @@ class TstIntegrity : public QObject {
     qdx::FileDialogRequest request;
     request.title = "Save Picture";
     request.filter = qdx::PictureFilter();
-    whenModal([&](QWidget* w) {
+    whenModal("QFileDialog", [&](QWidget* w) {
       auto* types = w->findChild<QComboBox*>("fileTypeCombo");
       QVERIFY(types);
       QVERIFY(types->itemText(0).startsWith("PNG"));
