@@ -158,7 +158,7 @@ void VerdelingForm::DrawDistribution() {
   int window = kStrWindow20d;
   if (testMethod) {
     if (code == "Le") {
-      p.heading = {Str(2501), replaceHashes(Str(15062), u)};
+      p.heading = {Str(2501), replaceHashes(Str(2503), u)};
       window = kStrWindow25;
     } else if (code == "Wi") {
       p.heading = {trimmed(Str(2601)), Str(2603) + u + Str(15063) + u + Str(15064)};

@@ -1,5 +1,6 @@
 #include "state/typed_number.h"
 
+#include "state/number.h"
 #include "state/strings.h"
 
 namespace qdx {
@@ -21,7 +22,10 @@ std::size_t numberEnd(const std::string& t, std::size_t i) {
   const std::size_t start = i;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   bool digit = false;
-  while (i < t.size() && (isDigit(t[i]) || t[i] == '.' || t[i] == ',')) {
+  // Digits with decimal and grouping separators; a blank only between digits
+  // ("1 234": whether that is one number is the number parser's rule).
+  while (i < t.size() && (isDigit(t[i]) || t[i] == '.' || t[i] == ',' ||
+                          (t[i] == ' ' && digit && i + 1 < t.size() && isDigit(t[i + 1])))) {
     digit = digit || isDigit(t[i]);
     ++i;
   }
@@ -54,18 +58,14 @@ bool IsOneNumber(const std::string& text) {
     return true;
   }
   const std::size_t end = numberEnd(t, 0);
-  return end > 0 && end == t.size();
+  return end > 0 && end == t.size() && !HoldsTwoValues(t);
 }
 
 bool HoldsSecondNumber(const std::string& text) {
-  const std::string t = trimmed(text);
-  std::size_t i = numberEnd(t, 0);
-  if (i == 0) return false;
-  // Separated from the first by blanks, tabs or line ends only.
-  const std::size_t gap = i;
-  while (i < t.size() && isSpace(t[i])) ++i;
-  if (i == gap || i >= t.size()) return false;
-  return numberEnd(t, i) > i;
+  if (HoldsTwoValues(text)) return true;
+  // Values on lines or in cells of their own.
+  const std::vector<std::string> cells = PastedCells(text);
+  return cells.size() > 1 && numberEnd(trimmed(cells[1]), 0) > 0 && numberEnd(trimmed(cells[0]), 0) > 0;
 }
 
 bool IsBelowLimitText(const std::string& text) {
@@ -94,7 +94,7 @@ bool HoldsSeveralCells(const std::string& text) {
 }
 
 std::string RowName(int row) { return Str(15001) + std::to_string(row); }
-std::string LineName(int line) { return Str(15002) + std::to_string(line); }
+std::string LineName(int line) { return Str(929) + std::to_string(line); }
 
 std::string BelowLimitRefusal(const std::string& where, const std::string& text) {
   return where + ": \"" + trimmed(text) + "\"" + "\r" + Str(15003);

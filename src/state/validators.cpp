@@ -44,10 +44,10 @@ void validate(const Rule& rule, AnalysisState& state, Host& host, const std::str
     showWhenRefused(state, host);
     return;
   }
-  if (HoldsSecondNumber(t)) {
-    // Two values typed into one box are never merged into one: the old value stays.
+  if (HoldsTwoValues(t)) {
+    // "0.5,12" is neither 5.12 nor 0.5: the old value stays.
     state.EntryState = 2;
-    state.MsgText = "\"" + t + "\"" + state.Cr + Str(15004) + state.Cr + Str(rule.enter);
+    state.MsgText = Str(937) + t + state.Cr + Str(rule.enter);
     showWhenRefused(state, host);
     return;
   }

@@ -114,6 +114,13 @@ int DataCtrlForm::rangeProblem(const std::vector<double>& values, int n) {
   return 0;
 }
 
+bool DataCtrlForm::refuseTwoValues(const std::string& text) {
+  state_.MsgTitle = Str(1518);
+  state_.MsgText = Str(937) + trimmed(text);
+  host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+  return false;
+}
+
 bool DataCtrlForm::refuse(int messageId) {
   state_.MsgTitle = Str(1518);
   state_.MsgText = Str(messageId);
@@ -150,6 +157,7 @@ bool DataCtrlForm::refuseText(const std::string& message) {
 bool DataCtrlForm::readCell(int row, const std::string& text, double& value) {
   const std::string t = trimmed(text);
   if (IsBelowLimitText(t)) return refuseText(BelowLimitRefusal(RowName(row + 1), t));
+  if (HoldsTwoValues(t)) return refuseText(RowName(row + 1) + ": " + Str(937) + t);
   // An empty cell is a result still to be typed (0: the series is incomplete).
   if (!t.empty() && !IsOneNumber(t)) return refuseText(NotOneNumberRefusal(RowName(row + 1), t));
   value = ParseNumber(t);
@@ -324,9 +332,8 @@ bool DataCtrlForm::PasteResults(int row, const std::vector<std::string>& texts) 
     // named with its row and text, and the paste changes nothing.
     const int at = row + static_cast<int>(i);
     const std::string t = trimmed(texts[i]);
-    if (IsBelowLimitText(t)) return refuseText(BelowLimitRefusal(RowName(at + 1), t));
-    if (!IsOneNumber(t)) return refuseText(NotOneNumberRefusal(RowName(at + 1), t));
-    const double v = ParseNumber(t);
+    double v = 0;
+    if (!readCell(at, t.empty() ? std::string("?") : t, v)) return false;
     if (!(v >= kLowestResult && v <= kHighestResult)) {
       state_.MsgTitle = Str(1518);
       state_.MsgText = RowName(at + 1) + ": \"" + t + "\"" + state_.Cr + Str(920);
@@ -479,7 +486,7 @@ void DataCtrlForm::leaveLimit(const std::string& text, bool lower) {
   // A box the user did not edit keeps its value: its short display is not re-read.
   if (!state_.DetectionOn || state_.DataIncomplete || text == box.text) return;
   focus.clear();
-  if (HoldsSecondNumber(text)) {
+  if (HoldsTwoValues(text)) {
     // Two values in one box are refused, never merged: the limit stays.
     state_.MsgTitle = Str(lower ? 1721 : 1722);
     state_.MsgText = "\"" + trimmed(text) + "\"" + state_.Cr + Str(15004);

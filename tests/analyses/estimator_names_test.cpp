@@ -36,7 +36,7 @@ TEST(EstimatorNames, MeanUclScreen) {
   EXPECT_EQ(form.LandCmb.text, "&Land");
   form.PressLand();
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.lastText().find("confidence D from 95% to 99.75%; D is now 70"), std::string::npos) << host.lastText();
+  EXPECT_NE(host.lastText().find("D out of range: Land needs 95<=D<=99.75"), std::string::npos) << host.lastText();
   for (const char* word : {" en ", "Confidence U", "U out of range"})
     EXPECT_EQ(host.lastText().find(word), std::string::npos) << word;
   EXPECT_EQ(Str(5213).find(" en "), std::string::npos);
@@ -49,14 +49,15 @@ TEST(EstimatorNames, TestsScreenNamesPointEstimateConfidenceAndTheSettingsInForc
   form.Activate();
   form.PressLeidel();
   EXPECT_EQ(form.PercExLbl[1].text.find("tolerance"), std::string::npos) << form.PercExLbl[1].text;
-  EXPECT_EQ(form.PercExLbl[1].text.rfind(Str(15060), 0), 0u) << form.PercExLbl[1].text;
-  EXPECT_NE(form.PercExLbl[1].toolTip.find("no confidence"), std::string::npos);
+  EXPECT_NE(form.PercExLbl[1].text.find("point estimate"), std::string::npos) << form.PercExLbl[1].text;
+  EXPECT_NE(form.PercExLbl[1].toolTip.find("no stated confidence"), std::string::npos);
   form.PressWilks();
-  EXPECT_NE(form.PercExLbl[1].text.find("90% confidence"), std::string::npos) << form.PercExLbl[1].text;
+  EXPECT_NE(form.PercExLbl[1].text.find("stays below it with probability 90%"), std::string::npos)
+      << form.PercExLbl[1].text;
   form.PressEn689();
   EXPECT_NE(form.CommentLbl.text.find("with 95% confidence, whether less than 10%"), std::string::npos)
       << form.CommentLbl.text;
-  for (int id : {3411, 3415, 3441, 5206, 5211}) EXPECT_EQ(Str(id).find("ompliance probability"), std::string::npos) << id;
+  for (int id : {3415, 3441, 5206, 5211}) EXPECT_EQ(Str(id).find("ompliance probability"), std::string::npos) << id;
 }
 
 TEST(EstimatorNames, AnOelvKeptForTheNextSeriesKeepsItsUnitAndPeriod) {

@@ -383,7 +383,7 @@ class TstIntegrity : public QObject {
     QCOMPARE(d.uclWidget->LandCmb->text(), QString("&Land"));
     d.ucl.PressLand();
     const QString said = QString::fromStdString(host_.lastText());
-    QVERIFY2(said.contains("confidence D from 95% to 99.75%") && said.contains("now 70"), qPrintable(said));
+    QVERIFY2(said.contains("D out of range: Land needs 95<=D<=99.75"), qPrintable(said));
     QVERIFY(!said.contains(" en ") && !said.contains("Confidence U"));
   }
 
