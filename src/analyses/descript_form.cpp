@@ -68,7 +68,7 @@ DescriptForm::DescriptForm(AnalysisState& state, Host& host) : state_(state), ho
     box->locked = true;
   MenuReportPrint.text = Str(5136);
   MenuLog.text = Str(62);
-  MenuShowLog.text = LogViewerCaption(state_, false);
+  MenuShowLog.text = Str(73);
   MenuFormPrint.text = Str(76);
   MenuFreqDist.text = Str(5000);
   ReportTxb.visible = false;

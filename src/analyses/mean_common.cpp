@@ -1,5 +1,7 @@
 #include "analyses/mean_common.h"
 
+#include <filesystem>
+
 #include "files/log_file.h"
 #include "state/number.h"
 #include "state/strings.h"
@@ -61,11 +63,12 @@ std::string RegressionCaptionTests(const AnalysisState& state, bool gsd) {
 }
 
 std::string LogViewerCaption(const AnalysisState& state, bool shown) {
-  std::string path = state.LogFileName.empty() ? LogFileNameOf(state) : state.LogFileName;
-  const std::size_t slash = path.find_last_of("/\\");
-  if (slash != std::string::npos) path = path.substr(slash + 1);
-  if (TrimText(path).empty()) return Str(shown ? 15073 : 15072);
-  return Str(shown ? 15071 : 15070) + path;
+  std::string caption = Str(shown ? 79 : 73);
+  if (TrimText(state.ExposureName).empty()) return caption;
+  const std::string file = std::filesystem::path(LogFileNameOf(state)).filename().string();
+  const std::size_t at = caption.find("<name>.LOG");
+  if (at != std::string::npos && !file.empty()) caption.replace(at, 10, file);
+  return caption;
 }
 
 void ToggleLogViewer(AnalysisState& state, Host& host, Control& viewer, Control& menu) {

@@ -36,7 +36,7 @@ UCLForm::UCLForm(AnalysisState& state, Host& host) : state_(state), host_(host) 
   MenuReport.visible = false;
   MenuReportPrint.text = Str(5136);
   MenuLog.text = Str(62);
-  MenuShowLog.text = LogViewerCaption(state_, false);
+  MenuShowLog.text = Str(73);
   MenuFormPrint.text = Str(76);
   MenuFreqDist.text = Str(5000);
   MenuFreqDist.visible = false;
