@@ -359,7 +359,11 @@ bool QdxSave(AnalysisState& state, Host& host) {
   request.filter = kQdxFilter;
   request.helpTopic = kQdxSaveHelpTopic;
   request.initialPath = state.ExposureName;
-  const std::string path = WithFilterExtension(trimmed(host.saveFileDialog(request)), request.filter, host.chosenFilter());
+  // A new name without an extension gets the filter's; an existing file or
+  // folder chosen as it is stays as chosen.
+  std::string path = trimmed(host.saveFileDialog(request));
+  std::error_code exists;
+  if (!path.empty() && !fs::exists(path, exists)) path = WithFilterExtension(path, request.filter, host.chosenFilter());
   if (path.empty()) {
     // Cancelled: nothing is written and the series keeps its name.
     host.messageBox(state.MsgText, state.MsgTitle, MsgButtons::Ok, MsgIcon::None);

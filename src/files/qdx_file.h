@@ -33,7 +33,7 @@ bool QdxOpen(AnalysisState& state, Host& host);
 // Opens `path` as QdxOpen does after its dialog (used by drops and the command line).
 bool QdxOpenPath(AnalysisState& state, Host& host, const std::string& path);
 // "Save as *.QDX file": asks for a path and writes RawValues 1..N. True when written.
-// A name typed without an extension gets ".qdx".
+// A new name typed without an extension gets ".qdx".
 bool QdxSave(AnalysisState& state, Host& host);
 
 // Whether the raw series holds typed or edited results that its file does not

@@ -486,10 +486,10 @@ void DataCtrlForm::leaveLimit(const std::string& text, bool lower) {
   // A box the user did not edit keeps its value: its short display is not re-read.
   if (!state_.DetectionOn || state_.DataIncomplete || text == box.text) return;
   focus.clear();
-  if (HoldsTwoValues(text)) {
+  if (HoldsSecondNumber(text)) {
     // Two values in one box are refused, never merged: the limit stays.
     state_.MsgTitle = Str(lower ? 1721 : 1722);
-    state_.MsgText = "\"" + trimmed(text) + "\"" + state_.Cr + Str(15004);
+    state_.MsgText = Str(937) + trimmed(text);
     host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
     focus = lower ? "DetecLTxb" : "DetecUTxb";
     showDetection();

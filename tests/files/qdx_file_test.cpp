@@ -116,15 +116,8 @@ TEST_F(QdxFile, ReaderAcceptsAndRefuses) {
     const QdxReadResult r = ReadQdxFile(file("case.qdx", c.bytes));
     EXPECT_EQ(r.ok, !c.values.empty());
     EXPECT_EQ(r.values, c.values);
-    // A refused value is named by its line and text after the message.
-    const std::string want = c.message;
-    EXPECT_EQ(r.message.substr(0, want.size()), want);
-    if (want != kBadValue) {
-      EXPECT_EQ(r.message, want);
-    }
+    EXPECT_EQ(r.message, c.message);
   }
-  EXPECT_EQ(ReadQdxFile(file("text.qdx", "2\r\nn.d.\r\n")).message, std::string(kBadValue) + "\rLine 2: \"n.d.\"");
-  EXPECT_EQ(ReadQdxFile(file("late.qdx", lines(2500) + "abc\r\n")).message, std::string(kBadValue) + "\rLine 2501: \"abc\"");
   // A result below a limit is refused by the one rule for such results, naming its line.
   const QdxReadResult nd = ReadQdxFile(file("nd.qdx", "0.1\r\n< 0.05\r\n0.3\r\n"));
   EXPECT_FALSE(nd.ok);

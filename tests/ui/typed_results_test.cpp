@@ -28,6 +28,7 @@ TEST(TypedNumber, OneNumberInFull) {
       {"0.12 0.3", false, true},   {"0.12\n0.3", false, true},  {"0.12\t0.3", false, true},
       {"<0.05", false, false},     {"0.35 mg/m3", false, false}, {"abc", false, false},
       {"", false, false},          {"1 2", false, true},        {"0.12E", false, false},
+      {"1 234", true, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsOneNumber(c.text), c.one) << c.text;
@@ -91,7 +92,7 @@ TEST_F(TypedResults, NumberBoxesRefuseTwoValuesInsteadOfMergingThem) {
     host.messages.clear();
     app->basis.GMTxBLeave(text);
     ASSERT_EQ(host.messages.size(), 1u) << text;
-    EXPECT_THAT(host.lastText(), HasSubstr(Str(15004))) << text;
+    EXPECT_THAT(host.lastText(), HasSubstr(Str(937))) << text;
     EXPECT_DOUBLE_EQ(app->state.GM, 0.2) << text;
   }
   host.messages.clear();
@@ -103,7 +104,7 @@ TEST_F(TypedResults, NumberBoxesRefuseTwoValuesInsteadOfMergingThem) {
   const double loq = app->state.Loq;
   host.messages.clear();
   app->dataCtrl.DetecLTxbLeave("0.15 0.2");
-  EXPECT_THAT(host.lastText(), HasSubstr(Str(15004)));
+  EXPECT_THAT(host.lastText(), HasSubstr(Str(937)));
   EXPECT_DOUBLE_EQ(app->state.Loq, loq);
 }
 
