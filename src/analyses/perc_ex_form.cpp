@@ -388,7 +388,8 @@ void PercExForm::PressWilks() {
     state_.Utl = std::pow(state_.GSD, k) * state_.GM;
     PercExTxB[1].text = shown(state_.Utl);
   }
-  PercExLbl[1].text = Str(2603) + trimmed(state_.CoverU) + Str(2604);
+  // Wilks's limit covers U % on average: a U % prediction limit for one further result.
+  PercExLbl[1].text = Str(2603) + trimmed(state_.CoverU) + Str(15063) + trimmed(state_.CoverU) + Str(15064) + " =";
 
   SampSizeCkb.visible = true;
   SampSizeCkb.check = CheckState::Unchecked;

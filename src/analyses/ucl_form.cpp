@@ -28,6 +28,8 @@ UCLForm::UCLForm(AnalysisState& state, Host& host) : state_(state), host_(host) 
   ProbLbl.text = Str(5216);
   ProbUnitLbl.text = std::string("%");
   ConclusionFrm.text = Str(5217);
+  JahrCmb.text = Str(15050);
+  LandCmb.text = Str(15051);
   for (Control* box : {&NameTxb, &SampSizTxb, &DfTxb, &GMTxb, &GSDTxb, &AmUTxb, &LimitTxb,
                        &UclTxb, &ProbTxb, &ReportTxb})
     box->locked = true;
@@ -83,11 +85,12 @@ void UCLForm::showData() {
     DataFrm.text = Str(2832);
     std::string estimate = Str(1760);
     if (estimate.size() >= 2) estimate.resize(estimate.size() - 2);
-    GMLbl.text = s.RegressionNote + " Rankit " + estimate + " GMg=";
+    GMLbl.text = s.RegressionNote + " Rankit " + estimate + Str(15053);
     GSDLbl.text = s.RegressionNote + " Rankit " + estimate + " GSDg=";
   } else {
     DataFrm.text = Str(2830);
-    GMLbl.text = Str(2006);
+    // The box holds the unbiased GM, not the sample GM of the other screens.
+    GMLbl.text = Str(15052);
     GSDLbl.text = Str(2008);
   }
   LimitTxb.text = ShownNumberTrimmed(s, s.Oelv) + " " + TrimText(s.Unit);

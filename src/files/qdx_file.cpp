@@ -12,6 +12,7 @@
 #include "state/lifecycle.h"
 #include "state/number.h"
 #include "state/strings.h"
+#include "state/typed_number.h"
 
 namespace qdx {
 namespace {
@@ -115,6 +116,11 @@ class LineJudge {
     }
     if (tooLong) return refuse(933, text);
     if (HoldsTwoValues(text)) return refuse(932, text);
+    // A result below a limit is answered by the one rule for such results.
+    if (IsBelowLimitText(text)) {
+      message_ = Str(15006) + "\r" + BelowLimitRefusal(LineName(static_cast<int>(number_)), shownLine(trimmed(text)));
+      return false;
+    }
     if (!hasLeadingNumber(text)) return refuse(931, text);
     const double v = ParseNumber(text);
     if (!(v >= kLowest && v <= kHighest)) return refuse(920, text);
@@ -282,7 +288,67 @@ bool QdxOpenPath(AnalysisState& state, Host& host, const std::string& rawPath) {
   state.CountInRange = static_cast<std::int16_t>(n);
   SetDegreesOfFreedom(state);
   state.GridRows.assign(static_cast<std::size_t>(n), std::vector<std::string>(4));
+  MarkSeriesSaved(state);
   return true;
+}
+
+namespace {
+
+std::string seriesText(const AnalysisState& state) {
+  const double available = state.RawValues.empty() ? 0.0 : static_cast<double>(state.RawValues.size() - 1);
+  const std::size_t n =
+      state.SampleSize > 0 ? static_cast<std::size_t>(std::min(std::floor(state.SampleSize), available)) : 0;
+  std::vector<double> values(state.RawValues.begin() + 1, state.RawValues.begin() + static_cast<std::ptrdiff_t>(n) + 1);
+  std::sort(values.begin(), values.end());
+  std::string text;
+  for (double v : values) text += RoundTripText(v) + "\n";
+  return text;
+}
+
+}  // namespace
+
+bool SeriesUnsaved(const AnalysisState& state) {
+  if (state.DataType != "R" || state.RawValues.size() < 2) return false;
+  const bool typed = std::any_of(state.RawValues.begin() + 1, state.RawValues.end(), [](double v) { return v != 0; });
+  if (!typed && state.SavedSeries.empty()) return false;
+  return seriesText(state) != state.SavedSeries;
+}
+
+void MarkSeriesSaved(AnalysisState& state) { state.SavedSeries = seriesText(state); }
+
+std::string PathExtension(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 >= name.size()) return {};
+  return name.substr(dot);
+}
+
+std::string FilterExtension(const std::string& filter, int chosen) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t bar = filter.find('|', from);
+    parts.push_back(filter.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+    if (bar == std::string::npos) break;
+    from = bar + 1;
+  }
+  const std::size_t at = static_cast<std::size_t>(std::max(0, chosen)) * 2 + 1;
+  if (at >= parts.size()) return {};
+  std::string pattern = trimmed(parts[at]);
+  pattern = pattern.substr(0, pattern.find(';'));
+  const std::size_t star = pattern.find("*.");
+  if (star == std::string::npos) return {};
+  std::string ext = pattern.substr(star + 1);
+  if (ext.size() < 2 || ext.find_first_of("*? ") != std::string::npos) return {};
+  return ext;
+}
+
+std::string WithFilterExtension(const std::string& path, const std::string& filter, int chosen) {
+  if (path.empty() || !PathExtension(path).empty()) return path;
+  std::string base = path;
+  if (base.back() == '.') base.pop_back();
+  return base + FilterExtension(filter, chosen);
 }
 
 bool QdxSave(AnalysisState& state, Host& host) {
@@ -293,7 +359,11 @@ bool QdxSave(AnalysisState& state, Host& host) {
   request.filter = kQdxFilter;
   request.helpTopic = kQdxSaveHelpTopic;
   request.initialPath = state.ExposureName;
-  const std::string path = trimmed(host.saveFileDialog(request));
+  // A new name without an extension gets the filter's; an existing file or
+  // folder chosen as it is stays as chosen.
+  std::string path = trimmed(host.saveFileDialog(request));
+  std::error_code exists;
+  if (!path.empty() && !fs::exists(path, exists)) path = WithFilterExtension(path, request.filter, host.chosenFilter());
   if (path.empty()) {
     // Cancelled: nothing is written and the series keeps its name.
     host.messageBox(state.MsgText, state.MsgTitle, MsgButtons::Ok, MsgIcon::None);
@@ -319,6 +389,7 @@ bool QdxSave(AnalysisState& state, Host& host) {
     return false;
   }
   state.ExposureName = path;
+  MarkSeriesSaved(state);
   return true;
 }
 

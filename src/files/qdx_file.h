@@ -33,6 +33,23 @@ bool QdxOpen(AnalysisState& state, Host& host);
 // Opens `path` as QdxOpen does after its dialog (used by drops and the command line).
 bool QdxOpenPath(AnalysisState& state, Host& host, const std::string& path);
 // "Save as *.QDX file": asks for a path and writes RawValues 1..N. True when written.
+// A new name typed without an extension gets ".qdx".
 bool QdxSave(AnalysisState& state, Host& host);
+
+// Whether the raw series holds typed or edited results that its file does not
+// hold (a series never saved counts once a result is typed): results that
+// closing, opening or exiting would lose.
+bool SeriesUnsaved(const AnalysisState& state);
+// Notes the series as it stands as the one its file holds.
+void MarkSeriesSaved(AnalysisState& state);
+
+// The path a save dialog's answer is written to: `path` as typed when its name
+// has an extension, otherwise with the extension of the chosen filter
+// (`filter`: description|pattern pairs, `chosen`: 0-based) appended.
+std::string WithFilterExtension(const std::string& path, const std::string& filter, int chosen);
+// The extension (".qdx") of the chosen filter's first pattern, or empty.
+std::string FilterExtension(const std::string& filter, int chosen);
+// The extension of the file name in `path` (".png"), or empty.
+std::string PathExtension(const std::string& path);
 
 }  // namespace qdx

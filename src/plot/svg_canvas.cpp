@@ -3,11 +3,13 @@
 #include "plot/svg_canvas.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
+#include "files/qdx_file.h"
 #include "plot/picture_strings.h"
 #include "state/file_access.h"
 #include "state/strings.h"
@@ -156,14 +158,25 @@ std::string SavePictureSvg(const std::string& path, int pixelWidth, int pixelHei
 }
 
 std::string PictureFilter() {
-  return Str(kStrPicFilterBmp) + "|" + Str(kStrPicFilterPng) + "|" + Str(kStrPicFilterSvg);
+  return Str(kStrPicFilterPng) + "|" + Str(kStrPicFilterBmp) + "|" + Str(kStrPicFilterSvg);
+}
+
+std::string PicturePath(const std::string& typed, const std::string& filter, int chosen) {
+  if (typed.empty()) return typed;
+  std::string ext = PathExtension(typed);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".png" || ext == ".bmp" || ext == ".svg") return typed;
+  std::string base = typed;
+  if (base.back() == '.') base.pop_back();
+  const std::string wanted = FilterExtension(filter, chosen);
+  return base + (wanted.empty() ? std::string(".png") : wanted);
 }
 
 std::string SavePictureCommand(Host& host, const PictureWriter& writer) {
   FileDialogRequest request;
   request.title = Str(kStrSavePicture);
   request.filter = PictureFilter();
-  const std::string path = host.saveFileDialog(request);
+  const std::string path = PicturePath(host.saveFileDialog(request), request.filter, host.chosenFilter());
   if (path.empty()) return {};
   host.setBusy(true);
   const std::string failure = writer ? writer(path) : Str(kStrPicNoFileName);

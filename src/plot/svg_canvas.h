@@ -56,5 +56,9 @@ using PictureWriter = std::function<std::string(const std::string& path)>;
 // pointer is shown while `writer` saves, and a failure is reported in a warning box.
 // Returns the path written, or "" when cancelled or failed.
 std::string SavePictureCommand(Host& host, const PictureWriter& writer);
+// The path a picture is written to: the typed path when its extension names a
+// picture format (.png, .bmp, .svg), otherwise with the chosen filter's
+// extension appended; the format follows that extension.
+std::string PicturePath(const std::string& typed, const std::string& filter, int chosen);
 
 }  // namespace qdx

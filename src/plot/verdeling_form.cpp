@@ -161,7 +161,7 @@ void VerdelingForm::DrawDistribution() {
       p.heading = {Str(2501), replaceHashes(Str(2503), u)};
       window = kStrWindow25;
     } else if (code == "Wi") {
-      p.heading = {trimmed(Str(2601)), Str(2603) + u + Str(2604)};
+      p.heading = {trimmed(Str(2601)), Str(2603) + u + Str(15063) + u + Str(15064)};
       window = kStrWindow26;
     } else {
       // The frame caption doubles its ampersands for the toolkit's mnemonics; the

@@ -4,16 +4,24 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 #include "qt/binder.h"
 #include "qt/desktop.h"
 #include "qt/screen_widget.h"
+#include "state/strings.h"
 
 namespace qdx {
 
 AboutDialog::AboutDialog(const AnalysisState& state, Host& host, QWidget* parent)
     : QDialog(parent), form(state, host) {
+  // What only the toolkit knows, for System Info.
+  form.systemFacts = {Str(15083) + std::string(qVersion()),
+                      Str(15084) + QSysInfo::prettyProductName().toStdString() + " (" +
+                          QSysInfo::currentCpuArchitecture().toStdString() + ")",
+                      Str(15086) + QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString()};
   setObjectName("frmAbout");
   setModal(true);
   lblTitle = new QLabel(this);

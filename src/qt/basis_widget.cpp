@@ -81,6 +81,8 @@ BasisWidget::BasisWidget(BasisForm& form, QWidget* parent) : ScreenWidget(form, 
   WindnrLbl->setAlignment(Qt::AlignRight);
   right->addWidget(WindnrLbl);
 
+  for (auto [l, b] : {std::pair<QLabel*, QWidget*>{NameLbl, NameTxB}, {SampSizLbl, SampSizTxB}, {GMLbl, GMTxB}, {GSDLbl, GSDTxB}})
+    giveBuddy(l, b);
   nameControl(RawOpt, "RawOpt");
   nameControl(DesOpt, "DesOpt");
   nameControl(NameTxB, "NameTxB");

@@ -1,6 +1,7 @@
 #include "qt/binder.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -83,6 +84,62 @@ void renderCommon(QWidget* w, const Control& c) {
   if (w->isHidden() == c.visible) w->setVisible(c.visible);
 }
 
+void giveBuddy(QLabel* label, QWidget* box) {
+  if (!label || !box) return;
+  label->setBuddy(box);
+  label->setProperty("qdxBuddy", true);
+}
+
+namespace {
+
+// The screen a widget belongs to (or its window).
+QWidget* screenOf(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget())
+    if (p->inherits("qdx::ScreenWidget") || p->isWindow()) return p;
+  return w;
+}
+
+// The caption with "&" before a letter free on its screen (menu titles keep
+// F, T, O, H, E and R); the letter is chosen once.
+QString withBuddyMnemonic(QLabel* w, const QString& text) {
+  if (text.isEmpty() || text.contains(QLatin1Char('&'))) return text;
+  QChar letter = w->property("qdxMnemonic").toChar();
+  if (letter.isNull()) {
+    QWidget* screen = screenOf(w);
+    QString used = screen->property("qdxMnemonics").toString();
+    if (used.isEmpty()) used = QStringLiteral("FTOHER");
+    // Letters the screen's buttons and frames already answer to.
+    QStringList marked;
+    for (const QAbstractButton* b : screen->findChildren<QAbstractButton*>()) marked << b->text();
+    for (const QGroupBox* g : screen->findChildren<QGroupBox*>()) marked << g->title();
+    for (const QString& t : marked)
+      for (qsizetype i = 0; i + 1 < t.size(); ++i)
+        if (t[i] == QLatin1Char('&') && t[i + 1] != QLatin1Char('&') && !used.contains(t[i + 1].toUpper()))
+          used += t[i + 1].toUpper();
+    auto pick = [&](bool wordStart) -> QChar {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i].toUpper();
+        if (!c.isLetter() || c.unicode() > 127 || used.contains(c)) continue;
+        if (wordStart && i > 0 && text[i - 1].isLetter()) continue;
+        return c;
+      }
+      return {};
+    };
+    letter = pick(true);
+    if (letter.isNull()) letter = pick(false);
+    if (letter.isNull()) return text;
+    w->setProperty("qdxMnemonic", letter);
+    screen->setProperty("qdxMnemonics", used + letter);
+  }
+  const qsizetype at = text.indexOf(letter, 0, Qt::CaseInsensitive);
+  if (at < 0) return text;
+  QString out = text;
+  out.insert(at, QLatin1Char('&'));
+  return out;
+}
+
+}  // namespace
+
 void render(QLabel* w, const Control& c, bool mnemonic) {
   if (!w) return;
   QString text = qtText(c.text);
@@ -90,6 +147,7 @@ void render(QLabel* w, const Control& c, bool mnemonic) {
   // dropped, and a value shown beside a buddy keeps its own ampersands.
   if (mnemonic && !w->buddy()) text = withoutMnemonic(text);
   if (!mnemonic && w->buddy()) text.replace(QLatin1String("&"), QLatin1String("&&"));
+  if (mnemonic && w->buddy() && w->property("qdxBuddy").toBool()) text = withBuddyMnemonic(w, text);
   if (w->textFormat() != Qt::PlainText) w->setTextFormat(Qt::PlainText);
   if (w->text() != text) w->setText(text);
   renderCommon(w, c);

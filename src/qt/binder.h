@@ -50,6 +50,10 @@ void renderCommon(QWidget* w, const Control& c);
 
 // mnemonic: the label shows "&X" as an underlined X (a caption); without it the
 // text is shown as it stands (a value such as a file name).
+// Makes `label` the caption of `box`: Alt and a letter of the caption, chosen
+// once so that no two captions of the same screen share it and no menu title's
+// letter is taken, moves the focus to the box.
+void giveBuddy(QLabel* label, QWidget* box);
 void render(QLabel* w, const Control& c, bool mnemonic = true);
 void render(QLineEdit* w, const Control& c);
 void render(QPushButton* w, const Control& c);

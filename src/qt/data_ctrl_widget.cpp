@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "state/strings.h"
+#include "state/typed_number.h"
 
 namespace qdx {
 
@@ -91,6 +92,9 @@ DataCtrlWidget::DataCtrlWidget(DataCtrlForm& form, QWidget* parent)
   right->addWidget(FrmDetec);
   right->addStretch(1);
 
+  giveBuddy(DetecLLbl, DetecLTxb);
+  giveBuddy(DetecULbl, DetecUTxb);
+  giveBuddy(DataGridLbl, DataGrid);
   nameControl(DataGrid, "DataGrid");
   nameControl(DimCbo, "DimCbo");
   nameControl(DetecChB, "DetecChB");
@@ -112,6 +116,24 @@ DataCtrlWidget::DataCtrlWidget(DataCtrlForm& form, QWidget* parent)
   MenuPrinterPrint = reportMenu_->addAction(QString());
   connect(reportMenu_, &QMenu::aboutToShow, this, [this] { forward([this] { f_.PrintMenuOpening(); }); });
   onTrigger(MenuSave, [this] { f_.MenuSaveClick(); });
+
+  // Edit: the history of the table lives in the screen; the keys only reach it.
+  editMenu_ = new QMenu(this);
+  MenuUndo = editMenu_->addAction(QString());
+  MenuUndo->setShortcuts(QKeySequence::Undo);
+  MenuRedo = editMenu_->addAction(QString());
+  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  for (const QKeySequence& k : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+    if (!redoKeys.contains(k)) redoKeys << k;
+  MenuRedo->setShortcuts(redoKeys);
+  // The shortcuts work while the table has the focus, also with the menu closed;
+  // a cell editor keeps its own undo of the text it holds.
+  for (QAction* a : {MenuUndo, MenuRedo}) {
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+  }
+  onTrigger(MenuUndo, [this] { f_.Undo(); });
+  onTrigger(MenuRedo, [this] { f_.Redo(); });
   onTrigger(MenuLog, [this] { f_.MenuLogClick(); });
 
   connect(model, &RawDataModel::edited, this, [] { forward([] {}); });
@@ -149,6 +171,9 @@ void DataCtrlWidget::renderControls() {
   qdx::render(MenuLog, f_.MenuLog);
   qdx::render(menuPrintgrid, f_.menuPrintgrid);
   qdx::render(MenuPrinterPrint, f_.MenuPrinterPrint);
+  qdx::render(editMenu_, f_.MenuEdit);
+  qdx::render(MenuUndo, f_.MenuUndo);
+  qdx::render(MenuRedo, f_.MenuRedo);
 }
 
 QString DataCtrlWidget::selectionText() const {
@@ -173,11 +198,7 @@ QString DataCtrlWidget::selectionText() const {
 
 QStringList pastedCells(const QString& text) {
   QStringList cells;
-  QString normal = text;
-  normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  for (const QString& line : normal.split(QLatin1Char('\n')))
-    for (const QString& cell : line.split(QLatin1Char('\t')))
-      if (!cell.trimmed().isEmpty()) cells << cell.trimmed();
+  for (const std::string& c : PastedCells(text.toStdString())) cells << QString::fromStdString(c);
   return cells;
 }
 

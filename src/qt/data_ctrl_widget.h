@@ -30,14 +30,14 @@ class DataCtrlSource : public RawTableSource {
 };
 
 // The cells of a pasted text: one per line, or per tab-separated cell of a line;
-// blank cells and lines are left out.
+// blank cells and lines are left out (the table's paste rule, PastedCells).
 QStringList pastedCells(const QString& text);
 
 class DataCtrlWidget : public ScreenWidget {
   Q_OBJECT
  public:
   explicit DataCtrlWidget(DataCtrlForm& form, QWidget* parent = nullptr);
-  QList<QMenu*> menus() const override { return {reportMenu_}; }
+  QList<QMenu*> menus() const override { return {editMenu_, reportMenu_}; }
   QList<QAction*> fileActions() const override { return {MenuSave}; }
 
   // The selected cells as text: rows on lines, cells separated by tabs.
@@ -55,6 +55,7 @@ class DataCtrlWidget : public ScreenWidget {
   QLabel *DetecLLbl, *DetecULbl, *CountLbl, *CountValLbl;
   QLineEdit *DetecLTxb, *DetecUTxb;
   QAction *MenuSave, *MenuLog, *menuPrintgrid, *MenuPrinterPrint;
+  QAction *MenuUndo, *MenuRedo;
 
  protected:
   void renderControls() override;
@@ -64,6 +65,7 @@ class DataCtrlWidget : public ScreenWidget {
   DataCtrlForm& f_;
   DataCtrlSource source_;
   QMenu* reportMenu_;
+  QMenu* editMenu_;
 };
 
 }  // namespace qdx

@@ -155,7 +155,9 @@ void Desktop::start() {
 
 void Desktop::openDropped(const QString& path) {
   ScreenWidget::forward([this, path] {
-    // As the open command: a loaded series is closed only when the file is accepted.
+    // As the open command: unsaved results first, and a loaded series is closed
+    // only when the file is accepted.
+    if (!nav.MayDropSeries()) return;
     state.DataType = "R";
     if (QdxOpenPath(state, host, path.toStdString())) {
       state.ModifyMode = false;
@@ -189,7 +191,10 @@ void Desktop::redraw() {
   }
   window.setTabs(specs, current);
   const std::string& caption = w->screen().caption;
-  window.setWindowTitle(QString::fromStdString(caption.empty() ? state.VersionText + "QUORIDEX" : caption));
+  // "[*]": the platform's mark of a window whose results are not saved.
+  window.setWindowTitle(QString::fromStdString(caption.empty() ? state.VersionText + "QUORIDEX" : caption) +
+                        QStringLiteral("[*]"));
+  window.setWindowModified(SeriesUnsaved(state));
   renderMenus();
   w->render();
   testsWidget->MenuFreqDist->setEnabled(tests.MenuFreqDist.enabled);

@@ -86,6 +86,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   resize(900, 640);
   buildIndex();
 
+
   auto open = [this](const QVariant& page) {
     if (page.isValid()) showPage(page.toString());
   };
@@ -189,6 +190,15 @@ bool HelpWindow::showHelp(HelpView view, int topic) {
   return true;
 }
 
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape closes the help window, as it closes a dialog.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    hide();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 QString HelpWindow::currentPage() const { return browser->source().fileName(); }
 QString HelpWindow::currentTitle() const { return browser->documentTitle(); }
 HelpView HelpWindow::currentView() const {
@@ -199,8 +209,8 @@ HelpView HelpWindow::currentView() const {
   }
 }
 
-HelpContext::HelpContext(HelpWindow& window, Host& host, QObject* parent)
-    : QObject(parent), window_(window), host_(host) {}
+HelpContext::HelpContext(HelpWindow& window, Host& host, std::function<std::string()> screenKey, QObject* parent)
+    : QObject(parent), window_(window), host_(host), screenKey_(std::move(screenKey)) {}
 
 int HelpContext::topicOf(const QWidget* dialog) {
   if (const auto* fd = qobject_cast<const QFileDialog*>(dialog))
@@ -211,6 +221,9 @@ int HelpContext::topicOf(const QWidget* dialog) {
     if (same(2818)) return kHelpTopicReferenceData;
     if (same(2940)) return kHelpTopicSameGsd;
   }
+  if (dialog && (dialog->objectName() == QLatin1String("frmAbout") || dialog->inherits("QFontDialog") ||
+                 dialog->inherits("QColorDialog")))
+    return kHelpTopicPrinting;
   return 0;
 }
 
@@ -218,13 +231,13 @@ bool HelpContext::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w) return QObject::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-    // F1 in a dialog with a topic opens that topic; elsewhere F1 stays the
-    // shortcut of the Contents command.
-    const int topic = topicOf(w->window());
-    if (topic != 0) {
-      ShowHelpTopic(window_, host_, topic);
-      return true;
-    }
+    // F1 opens the topic of the dialog in use, or the page of the screen in use.
+    QWidget* top = w->window();
+    if (top == &window_) return QObject::eventFilter(watched, event);
+    int topic = topicOf(top);
+    if (topic == 0) topic = HelpTopicOfScreen(screenKey_ ? screenKey_() : std::string());
+    ShowHelpTopic(window_, host_, topic);
+    return true;
   } else if (event->type() == QEvent::Show && w->isWindow()) {
     // A file dialog gets a Help button once.
     if (auto* fd = qobject_cast<QFileDialog*>(w)) {
@@ -241,7 +254,9 @@ bool HelpContext::eventFilter(QObject* watched, QEvent* event) {
 
 HelpWindow* attachHelp(Desktop& d) {
   auto* window = new HelpWindow(&d.window);
-  auto* context = new HelpContext(*window, d.host, &d);
+  auto* context = new HelpContext(*window, d.host, [&d] { return d.nav.CurrentKey(); }, &d);
+  // F1 is the key of the help of the screen or dialog in use; Contents keeps its menu entry.
+  d.MenuContents->setShortcut(QKeySequence());
   qApp->installEventFilter(context);
   auto on = [&d](QAction* a, std::function<void()> command) {
     QObject::connect(a, &QAction::triggered, &d, [command] { ScreenWidget::forward(command); });

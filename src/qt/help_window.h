@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 #include "ui/help.h"
 
@@ -44,19 +46,25 @@ class HelpWindow : public QWidget, public HelpViewer {
   QListWidget* searchResults;
   QTextBrowser* browser;
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   bool showPage(const QString& page);
   void buildIndex();
   void filterIndex(const QString& text);
 };
 
-// Watches the program's dialogs for F1 and adds a Help button to the file
-// dialogs: their topic comes from the kind of dialog (open, save) or from the
-// question a message box asks.
+// Watches the program's windows for F1 and adds a Help button to the file
+// dialogs: a dialog's topic comes from the kind of dialog (open, save, about,
+// options) or from the question a message box asks; elsewhere F1 opens the
+// page of the screen in use.
 class HelpContext : public QObject {
   Q_OBJECT
  public:
-  HelpContext(HelpWindow& window, Host& host, QObject* parent = nullptr);
+  // `screenKey` tells the tab key of the screen in use, whose page F1 opens
+  // where the window in use has no topic of its own.
+  HelpContext(HelpWindow& window, Host& host, std::function<std::string()> screenKey, QObject* parent = nullptr);
   // The topic of a dialog; 0 when it has none.
   static int topicOf(const QWidget* dialog);
 
@@ -66,6 +74,7 @@ class HelpContext : public QObject {
  private:
   HelpWindow& window_;
   Host& host_;
+  std::function<std::string()> screenKey_;
 };
 
 // The Help menu of `desktop` and F1 in its dialogs; returns the help window.

@@ -38,6 +38,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   // A click on a tab takes the focus, so that the box being typed in is left first.
   tabs_->setFocusPolicy(Qt::StrongFocus);
   tabs_->setDrawBase(true);
+  // Every tab stays reachable when the strip is wider than the window (a large
+  // font): the strip scrolls, its captions are never cut short.
+  tabs_->setUsesScrollButtons(true);
+  tabs_->setElideMode(Qt::ElideNone);
+  // The strip's room is kept while it is hidden, so the screen below does not
+  // move under the pointer when the strip appears.
+  QSizePolicy keep = tabs_->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  tabs_->setSizePolicy(keep);
+  reserveTabStripHeight();
   tabs_->setVisible(false);
   stack_ = new QStackedWidget(central);
   lay->addWidget(tabs_);
@@ -47,6 +57,19 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     if (rendering_ || index < 0 || index >= specs_.size()) return;
     emit tabActivated(specs_[index].key);
   });
+}
+
+void MainWindow::reserveTabStripHeight() {
+  QTabBar probe;
+  probe.setFont(tabs_->font().resolve(font()));
+  probe.setDrawBase(true);
+  probe.addTab(QStringLiteral("Xg"));
+  tabs_->setMinimumHeight(probe.sizeHint().height());
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) reserveTabStripHeight();
+  QMainWindow::changeEvent(event);
 }
 
 void MainWindow::addScreen(QWidget* page) {

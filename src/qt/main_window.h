@@ -47,10 +47,13 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The tab strip's height at the current font, kept while it is hidden.
+  void reserveTabStripHeight();
   QTabBar* tabs_;
   QStackedWidget* stack_;
   QList<TabSpec> specs_;

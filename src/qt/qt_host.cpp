@@ -37,6 +37,8 @@ QMessageBox::StandardButton buttonOf(MsgAnswer a) {
     case MsgAnswer::Cancel: return QMessageBox::Cancel;
     case MsgAnswer::Yes: return QMessageBox::Yes;
     case MsgAnswer::No: return QMessageBox::No;
+    case MsgAnswer::Save: return QMessageBox::Save;
+    case MsgAnswer::Discard: return QMessageBox::Discard;
   }
   return QMessageBox::Ok;
 }
@@ -71,12 +73,18 @@ std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, const std::
       set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
       escape = QMessageBox::Cancel;
       break;
+    case MsgButtons::SaveDiscardCancel:
+      set = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+      escape = QMessageBox::Cancel;
+      break;
   }
   box->setStandardButtons(set);
   QMessageBox::StandardButton def = buttonOf(defaultAnswer);
   if (!(set & def)) {
     // A default that the box does not offer: its first button.
-    def = buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? QMessageBox::Yes : QMessageBox::Ok;
+    def = buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? QMessageBox::Yes
+          : buttons == MsgButtons::SaveDiscardCancel                        ? QMessageBox::Save
+                                                                             : QMessageBox::Ok;
   }
   box->setDefaultButton(def);
   box->setEscapeButton(escape);
@@ -88,6 +96,8 @@ MsgAnswer answerOf(int standardButton) {
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    case QMessageBox::Save: return MsgAnswer::Save;
+    case QMessageBox::Discard: return MsgAnswer::Discard;
     default: return MsgAnswer::Ok;
   }
 }
@@ -117,9 +127,11 @@ std::string QtHost::openFileDialog(const FileDialogRequest& request) {
 }
 
 std::string QtHost::saveFileDialog(const FileDialogRequest& request) {
+  const QString filters = qtFileFilter(request.filter);
+  QString selected;
   const QString path = QFileDialog::getSaveFileName(window_, windowTitleOf(request.title),
-                                                    QString::fromStdString(request.initialPath),
-                                                    qtFileFilter(request.filter));
+                                                    QString::fromStdString(request.initialPath), filters, &selected);
+  chosenFilter_ = std::max<int>(0, int(filters.split(QStringLiteral(";;")).indexOf(selected)));
   return path.toStdString();
 }
 

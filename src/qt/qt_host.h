@@ -35,6 +35,7 @@ class QtHost : public Host {
                        MsgIcon icon, MsgAnswer defaultAnswer = MsgAnswer::Ok) override;
   std::string openFileDialog(const FileDialogRequest& request) override;
   std::string saveFileDialog(const FileDialogRequest& request) override;
+  int chosenFilter() const override { return chosenFilter_; }
   void setBusy(bool busy) override;
   void showProgress(const LandProgressView& view) override;
   void hideProgress() override;
@@ -45,6 +46,7 @@ class QtHost : public Host {
  private:
   QPointer<QWidget> window_;
   bool busy_ = false;
+  int chosenFilter_ = 0;
   std::unique_ptr<LandHulpForm> progress_;
 };
 

@@ -63,6 +63,9 @@ QComboBox* list(QWidget* parent, const char* name) {
 
 // label | box | unit | extra on one row of a grid.
 void row(QGridLayout* g, int r, QWidget* label, QWidget* value, QWidget* unit = nullptr, QWidget* extra = nullptr) {
+  // A box that takes typing is reached from its label with Alt+letter.
+  auto* l = qobject_cast<QLabel*>(label);
+  if (l && value && (qobject_cast<QLineEdit*>(value) || qobject_cast<QComboBox*>(value))) giveBuddy(l, value);
   if (label) g->addWidget(label, r, 0);
   if (value) g->addWidget(value, r, 1);
   if (extra) g->addWidget(extra, r, 2);
@@ -118,6 +121,8 @@ GrenzenWidget::GrenzenWidget(GrenzenForm& form, QWidget* parent) : ScreenWidget(
   auto* sizeLbl = lbl(IdentFrame, "SampSizLbl");
   nameLbl->setText(QString::fromStdString(Str(400)));
   sizeLbl->setText(QString::fromStdString(Str(301)));
+  giveBuddy(nameLbl, NameTxB);
+  giveBuddy(sizeLbl, SampSizTxB);
   ig->addWidget(nameLbl, 0, 0);
   ig->addWidget(NameTxB, 0, 1);
   ig->addWidget(sizeLbl, 1, 0);

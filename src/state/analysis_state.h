@@ -34,6 +34,9 @@ struct AnalysisState {
   double ConfidenceD = 0;        // percent
   std::string ReferencePeriod;
   std::string Duration;
+  // The results as last read from or written to the raw data file (their
+  // round-trip texts, ascending); empty for a series never saved.
+  std::string SavedSeries;
 
   // C. Results and raw data
   std::vector<double> RawValues = std::vector<double>(1, 0.0);    // 0..N, element 0 the median

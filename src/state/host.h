@@ -7,9 +7,10 @@
 
 namespace qdx {
 
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// SaveDiscardCancel: the question before unsaved results would be dropped.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum class MsgIcon { None, Warning, Question, Information, Critical };
-enum class MsgAnswer { Ok, Cancel, Yes, No };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Save, Discard };
 
 struct FileDialogRequest {
   std::string title;
@@ -39,6 +40,9 @@ class Host {
   // File dialogs: the chosen path, or empty when cancelled.
   virtual std::string openFileDialog(const FileDialogRequest& request) = 0;
   virtual std::string saveFileDialog(const FileDialogRequest& request) = 0;
+  // The filter (0-based, in the order of the request's filter) chosen in the
+  // last save dialog; a dialog that offers no choice answers 0.
+  virtual int chosenFilter() const { return 0; }
 
   // Busy (hourglass) pointer.
   virtual void setBusy(bool busy) { (void)busy; }

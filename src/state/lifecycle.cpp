@@ -115,6 +115,7 @@ void SetMedian(AnalysisState& state) {
 }
 
 void CloseAllData(AnalysisState& state) {
+  const bool limitTyped = state.LimitsOk;
   state.ExposureName.clear();
   state.SampleSize = 0;
   if (state.DataType == "R") {
@@ -138,9 +139,15 @@ void CloseAllData(AnalysisState& state) {
   state.Loq = 0;
   state.UpperLimit = 0;
   state.RegressionEstimates = false;
-  state.Unit.clear();
+  // The OELV is kept for the next series, and only together with the unit and
+  // the reference period it was typed with: a limit never shows a unit it was
+  // not typed in. Without an OELV the unit and the period go as well.
+  if (!limitTyped) {
+    state.Unit.clear();
+    state.ReferencePeriod.clear();
+  }
   state.Duration.clear();
-  state.ReferencePeriod.clear();
+  state.SavedSeries.clear();
   state.DegreesOfFreedom = 0;
   state.GM = 0;
   state.GSD = 0;

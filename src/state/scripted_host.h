@@ -23,6 +23,8 @@ class ScriptedHost : public Host {
   std::deque<MsgAnswer> answers;
   // Paths returned by the file dialogs in order; when none is queued: "" (cancel).
   std::deque<std::string> openPaths, savePaths;
+  // The filter the save dialog answers as chosen.
+  int savedFilter = 0;
 
   std::vector<Message> messages;
   std::vector<FileDialogRequest> openRequests, saveRequests;
@@ -49,6 +51,7 @@ class ScriptedHost : public Host {
     saveRequests.push_back(request);
     return next(savePaths);
   }
+  int chosenFilter() const override { return savedFilter; }
   void setBusy(bool b) override {
     busy = b;
     ++busyCalls;

@@ -4,6 +4,7 @@
 
 #include "state/number.h"
 #include "state/strings.h"
+#include "state/typed_number.h"
 
 namespace qdx {
 namespace {
@@ -43,7 +44,9 @@ void validate(const Rule& rule, AnalysisState& state, Host& host, const std::str
     showWhenRefused(state, host);
     return;
   }
-  if (HoldsTwoValues(t)) {
+  // Two values ("0.5,12", "0.12 0.3", or one per line or cell) are never merged
+  // or cut to the first: the old value stays.
+  if (HoldsSecondNumber(t)) {
     // "0.5,12" is neither 5.12 nor 0.5: the old value stays.
     state.EntryState = 2;
     state.MsgText = Str(937) + t + state.Cr + Str(rule.enter);

@@ -1,5 +1,7 @@
 #include "ui/about.h"
 
+#include <filesystem>
+
 #include "state/strings.h"
 #include "state/version.h"
 
@@ -22,8 +24,18 @@ void frmAbout::Activate() { visible = true; }
 
 void frmAbout::cmdOKClick() { visible = false; }
 
+std::string frmAbout::SystemInfoText() const {
+  const std::string& cr = state_.Cr.empty() ? std::string("\r") : state_.Cr;
+  std::error_code ec;
+  const std::string folder = std::filesystem::current_path(ec).string();
+  std::string t = Str(6225) + " " + VersionNumber() + cr + Str(15080) + (ec ? std::string("?") : folder);
+  if (!state_.LogFileName.empty()) t += cr + Str(15081) + state_.LogFileName;
+  for (const std::string& fact : systemFacts) t += cr + fact;
+  return t;
+}
+
 void frmAbout::cmdSysInfoClick() {
-  host_.messageBox(Str(6220), caption, MsgButtons::Ok, MsgIcon::Information);
+  host_.messageBox(SystemInfoText(), Str(15082), MsgButtons::Ok, MsgIcon::Information);
 }
 
 }  // namespace qdx

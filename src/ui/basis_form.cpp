@@ -25,8 +25,9 @@ BasisForm::BasisForm(AnalysisState& state, Host& host, Navigator& nav)
     : state_(state), host_(host), nav_(nav) {
   loadTexts();
   Sluiten();
-  // The start look, before any data: nothing to close yet.
-  WindnrLbl.text = std::string("1");
+  // A window counter of the original layout: nothing a user needs to read, so
+  // it is never shown.
+  WindnrLbl.visible = false;
 }
 
 void BasisForm::loadTexts() {
@@ -185,7 +186,13 @@ void BasisForm::RawOptClick() {
 }
 
 void BasisForm::DesOptClick() {
-  if (!state_.DataType.empty() && state_.DataType != "D") nav_.CloseAllData();
+  if (!state_.DataType.empty() && state_.DataType != "D") {
+    if (!nav_.MayDropSeries()) {
+      BasisStatus();
+      return;
+    }
+    nav_.CloseAllData();
+  }
   state_.DataType = std::string("D");
   DesOpt.check = CheckState::Checked;
   RawOpt.check = CheckState::Unchecked;
@@ -199,6 +206,7 @@ void BasisForm::DesOptClick() {
 }
 
 void BasisForm::MenuNewQdxFilClick() {
+  if (!nav_.MayDropSeries()) return;
   nav_.CloseAllData();
   RawOpt.check = CheckState::Checked;
   DesOpt.check = CheckState::Unchecked;
@@ -216,6 +224,7 @@ void BasisForm::MenuNewQdxFilClick() {
 }
 
 void BasisForm::MenuOpenClick() {
+  if (!nav_.MayDropSeries()) return;
   state_.DataType = std::string("R");
   if (QdxOpen(state_, host_)) {
     state_.ModifyMode = false;
@@ -232,14 +241,13 @@ void BasisForm::CmdContinuClick() {
   nav_.ClickTab(kTabRaw);
 }
 
-void BasisForm::MenuCloseClick() { nav_.CloseAllData(); }
+void BasisForm::MenuCloseClick() { nav_.MenuCloseAllData(); }
 
 void BasisForm::MenuExitClick() { nav_.MenuExit(); }
 
 bool BasisForm::QueryClose() { return nav_.QueryClose(); }
 
 void BasisForm::Sluiten() {
-  WindnrLbl.text = std::string("2");
   MenuNewQdxFil.enabled = menuopen.enabled = true;
   setStatisticalTestsMenu(false);
   CloseAllData(state_);

@@ -9,6 +9,7 @@
 #include "state/lifecycle.h"
 #include "state/number.h"
 #include "state/strings.h"
+#include "state/typed_number.h"
 #include "ui/ui_common.h"
 
 namespace qdx {
@@ -61,6 +62,9 @@ DataCtrlForm::DataCtrlForm(AnalysisState& state, Host& host, Navigator& nav)
   MenuExit = Captioned(48);
   menuTools = Captioned(29);
   menuExtrPol = Captioned(50);
+  MenuEdit = Captioned(15040);
+  MenuUndo = Captioned(15041);
+  MenuRedo = Captioned(15042);
   Clear();
 }
 
@@ -132,52 +136,171 @@ bool DataCtrlForm::acceptableSeries(const std::vector<double>& values, int n) {
   return problem == 0 ? true : refuse(problem);
 }
 
-void DataCtrlForm::commit() { DataCtrlStatus(); }
+void DataCtrlForm::commit() {
+  DataCtrlStatus();
+  current_ = snapshot();
+  showHistory();
+}
 
-void DataCtrlForm::writeCell(int row, const std::string& text) {
+void DataCtrlForm::showHistory() {
+  MenuUndo.enabled = canUndo();
+  MenuRedo.enabled = canRedo();
+}
+
+bool DataCtrlForm::refuseText(const std::string& message) {
+  state_.MsgTitle = Str(15005);
+  state_.MsgText = message;
+  host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+  return false;
+}
+
+bool DataCtrlForm::readCell(int row, const std::string& text, double& value) {
+  const std::string t = trimmed(text);
+  if (IsBelowLimitText(t)) return refuseText(BelowLimitRefusal(RowName(row + 1), t));
+  if (HoldsTwoValues(t)) return refuseText(RowName(row + 1) + ": " + Str(937) + t);
+  // An empty cell is a result still to be typed (0: the series is incomplete).
+  if (!t.empty() && !IsOneNumber(t)) return refuseText(NotOneNumberRefusal(RowName(row + 1), t));
+  value = ParseNumber(t);
+  if (outsideFileRange(value)) {
+    state_.MsgTitle = Str(1518);
+    state_.MsgText = RowName(row + 1) + ": \"" + t + "\"" + state_.Cr + Str(920);
+    host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+  }
+  return true;
+}
+
+DataCtrlForm::TableSnapshot DataCtrlForm::snapshot() const {
+  TableSnapshot s;
+  s.name = state_.ExposureName;
   const int n = resultCount();
-  if (row < 0 || row >= n) return;
-  if (HoldsTwoValues(text)) {
-    refuseTwoValues(text);
-    return;
-  }
-  const double v = ParseNumber(text);
-  if (outsideFileRange(v)) {
-    refuse(920);
-    return;
-  }
-  std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
-  candidate[static_cast<std::size_t>(row + 1)] = v;
-  if (!acceptableSeries(candidate, n)) return;
-  state_.RawValues[static_cast<std::size_t>(row + 1)] = v;
+  s.values.assign(state_.RawValues.begin(), state_.RawValues.begin() + std::min<std::size_t>(state_.RawValues.size(), static_cast<std::size_t>(n) + 1));
+  s.sampleSize = state_.SampleSize;
+  s.loq = state_.Loq;
+  s.upperLimit = state_.UpperLimit;
+  return s;
+}
+
+void DataCtrlForm::restore(const TableSnapshot& s) {
+  state_.RawValues = s.values;
+  if (state_.RawValues.empty()) state_.RawValues.assign(1, 0.0);
+  state_.TransValues.assign(state_.RawValues.size(), 0.0);
+  state_.SampleSize = s.sampleSize;
+  state_.Loq = s.loq;
+  state_.UpperLimit = s.upperLimit;
   state_.SortOrder = "Onbekend";
   commit();
 }
 
+bool DataCtrlForm::sameSeries(const TableSnapshot& a, const TableSnapshot& b) {
+  return a.name == b.name && a.values == b.values && a.sampleSize == b.sampleSize;
+}
+
+void DataCtrlForm::checkHistory() {
+  if (sameSeries(snapshot(), current_)) return;
+  undo_.clear();
+  redo_.clear();
+  current_ = snapshot();
+}
+
+void DataCtrlForm::beginEdit() {
+  checkHistory();
+  undo_.push_back(snapshot());
+  redo_.clear();
+  followLoq_ = followUrr_ = false;
+  const int n = resultCount();
+  if (!state_.DetectionOn || state_.DataIncomplete || n < 1) return;
+  const double lowest = state_.RawValues[1], highest = state_.RawValues[static_cast<std::size_t>(n)];
+  auto near = [](double a, double b) { return std::fabs(a - b) <= 1E-9 * std::fabs(b); };
+  followLoq_ = near(state_.Loq, 0.95 * lowest);
+  followUrr_ = near(state_.UpperLimit, 1.05 * highest);
+}
+
+bool DataCtrlForm::canUndo() const { return !undo_.empty() && sameSeries(snapshot(), current_); }
+bool DataCtrlForm::canRedo() const { return !redo_.empty() && sameSeries(snapshot(), current_); }
+
+void DataCtrlForm::Undo() {
+  if (!canUndo()) return;
+  redo_.push_back(snapshot());
+  TableSnapshot s = undo_.back();
+  undo_.pop_back();
+  restore(s);
+}
+
+void DataCtrlForm::Redo() {
+  if (!canRedo()) return;
+  undo_.push_back(snapshot());
+  TableSnapshot s = redo_.back();
+  redo_.pop_back();
+  restore(s);
+}
+
+void DataCtrlForm::reportCrossings(const std::vector<std::pair<double, double>>& changed) {
+  followLoq_ = followUrr_ = false;
+  if (!state_.DetectionOn || state_.DataIncomplete) return;
+  const TableSnapshot& before = undo_.back();
+  const bool userLoq = before.loq == state_.Loq, userUrr = before.upperLimit == state_.UpperLimit;
+  std::string lines;
+  for (const auto& [was, now] : changed) {
+    if (!(now > 0)) continue;
+    const bool fresh = !(was > 0);
+    if (userLoq && state_.Loq > 0 && (fresh ? now <= state_.Loq : (was <= state_.Loq) != (now <= state_.Loq)))
+      lines += state_.Cr + Str(15010) + GeneralText(now) +
+               Str(now <= state_.Loq ? 15011 : 15012) + Str(1721) + GeneralText(state_.Loq);
+    if (userUrr && state_.UpperLimit > 0 &&
+        (fresh ? now >= state_.UpperLimit : (was >= state_.UpperLimit) != (now >= state_.UpperLimit)))
+      lines += state_.Cr + Str(15010) + GeneralText(now) +
+               Str(now >= state_.UpperLimit ? 15013 : 15014) + Str(1722) + GeneralText(state_.UpperLimit);
+  }
+  if (lines.empty()) return;
+  state_.MsgTitle = Str(1726);
+  state_.MsgText = Str(15015) + lines;
+  host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Information);
+}
+
+void DataCtrlForm::writeCell(int row, const std::string& text) {
+  const int n = resultCount();
+  if (row < 0 || row >= n) return;
+  if (HoldsSeveralCells(text)) {
+    PasteResults(row, PastedCells(text));
+    return;
+  }
+  double v = 0;
+  if (!readCell(row, text, v)) return;
+  std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
+  const double was = candidate[static_cast<std::size_t>(row + 1)];
+  candidate[static_cast<std::size_t>(row + 1)] = v;
+  if (!acceptableSeries(candidate, n)) return;
+  beginEdit();
+  state_.RawValues[static_cast<std::size_t>(row + 1)] = v;
+  state_.SortOrder = "Onbekend";
+  commit();
+  reportCrossings({{was, v}});
+}
+
 void DataCtrlForm::appendRow(const std::string& text) {
   const int n = resultCount();
+  if (HoldsSeveralCells(text)) {
+    PasteResults(n, PastedCells(text));
+    return;
+  }
   if (!canAppend()) {
     refuse(1511);
     return;
   }
-  if (HoldsTwoValues(text)) {
-    refuseTwoValues(text);
-    return;
-  }
-  const double v = ParseNumber(text);
-  if (outsideFileRange(v)) {
-    refuse(920);
-    return;
-  }
+  double v = 0;
+  if (!readCell(n, text, v)) return;
   std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
   candidate.push_back(v);
   if (!acceptableSeries(candidate, n + 1)) return;
+  beginEdit();
   state_.RawValues = std::move(candidate);
   state_.TransValues.assign(static_cast<std::size_t>(n + 2), 0.0);
   state_.SampleSize = n + 1;
   if (state_.DataIncomplete || n < 1 || v < state_.RawValues[static_cast<std::size_t>(n)])
     state_.SortOrder = "Onbekend";
   commit();
+  reportCrossings({{0.0, v}});
 }
 
 void DataCtrlForm::deleteRow(int row) {
@@ -186,10 +309,12 @@ void DataCtrlForm::deleteRow(int row) {
   std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
   candidate.erase(candidate.begin() + row + 1);
   if (!acceptableSeries(candidate, n - 1)) return;
+  beginEdit();
   state_.RawValues = std::move(candidate);
   state_.TransValues.assign(static_cast<std::size_t>(n), 0.0);
   state_.SampleSize = n - 1;
   commit();
+  reportCrossings({});
 }
 
 bool DataCtrlForm::PasteResults(int row, const std::vector<std::string>& texts) {
@@ -201,20 +326,31 @@ bool DataCtrlForm::PasteResults(int row, const std::vector<std::string>& texts) 
   const int count = std::max(n, last);
   std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
   candidate.resize(static_cast<std::size_t>(count + 1), 0.0);
+  std::vector<std::pair<double, double>> changed;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    // As the file reader: the leading number counts, text after it is ignored,
-    // and a cell of two values refuses the whole paste.
-    if (HoldsTwoValues(texts[i])) return refuseTwoValues(texts[i]);
-    const double v = ParseNumber(texts[i]);
-    if (!(v >= kLowestResult && v <= kHighestResult)) return refuse(920);
-    candidate[static_cast<std::size_t>(row + 1) + i] = v;
+    // Every pasted cell is one result in full; the first one that is not is
+    // named with its row and text, and the paste changes nothing.
+    const int at = row + static_cast<int>(i);
+    const std::string t = trimmed(texts[i]);
+    double v = 0;
+    if (!readCell(at, t.empty() ? std::string("?") : t, v)) return false;
+    if (!(v >= kLowestResult && v <= kHighestResult)) {
+      state_.MsgTitle = Str(1518);
+      state_.MsgText = RowName(at + 1) + ": \"" + t + "\"" + state_.Cr + Str(920);
+      host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+      return false;
+    }
+    changed.push_back({candidate[static_cast<std::size_t>(at + 1)], v});
+    candidate[static_cast<std::size_t>(at + 1)] = v;
   }
   if (!acceptableSeries(candidate, count)) return false;
+  beginEdit();
   state_.RawValues = std::move(candidate);
   state_.TransValues.assign(static_cast<std::size_t>(count + 1), 0.0);
   state_.SampleSize = count;
   state_.SortOrder = "Onbekend";
   commit();
+  reportCrossings(changed);
   return true;
 }
 
@@ -290,8 +426,9 @@ void DataCtrlForm::applyDetection() {
   if (n < 1) return;
   const double lowest = state_.RawValues[1], highest = state_.RawValues[static_cast<std::size_t>(n)];
   if (state_.DetectionOn) {
-    if (!(state_.Loq > 0)) state_.Loq = 0.95 * lowest;
-    if (!(state_.UpperLimit > 0)) state_.UpperLimit = 1.05 * highest;
+    // A limit the user never set follows the data.
+    if (!(state_.Loq > 0) || followLoq_) state_.Loq = 0.95 * lowest;
+    if (!(state_.UpperLimit > 0) || followUrr_) state_.UpperLimit = 1.05 * highest;
     // The ranks always follow the limits over the series as it stands now.
     state_.FirstInRange = static_cast<std::int16_t>(FirstInRange(state_));
     state_.LastInRange = static_cast<std::int16_t>(LastInRange(state_));
@@ -349,6 +486,15 @@ void DataCtrlForm::leaveLimit(const std::string& text, bool lower) {
   // A box the user did not edit keeps its value: its short display is not re-read.
   if (!state_.DetectionOn || state_.DataIncomplete || text == box.text) return;
   focus.clear();
+  if (HoldsSecondNumber(text)) {
+    // Two values in one box are refused, never merged: the limit stays.
+    state_.MsgTitle = Str(lower ? 1721 : 1722);
+    state_.MsgText = Str(937) + trimmed(text);
+    host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+    focus = lower ? "DetecLTxb" : "DetecUTxb";
+    showDetection();
+    return;
+  }
   double v = ParseNumber(text);
   // A typed default limit (0.6517 for 0.95 x 0.686) differs from the computed
   // one by binary noise only: it is the default, not a limit below it.
@@ -374,6 +520,8 @@ void DataCtrlForm::DetecUTxbLeave(const std::string& text) { leaveLimit(text, fa
 
 void DataCtrlForm::Activate() {
   DataCtrlStatus();
+  checkHistory();
+  showHistory();
   state_.ActiveScreen = Str(82);
   caption = state_.VersionText + Str(1500);
   int reject = state_.DataIncomplete ? 0 : rangeProblem(state_.RawValues, resultCount());
@@ -409,13 +557,25 @@ void DataCtrlForm::MenuSaveClick() {
     host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
     return;
   }
+  const std::string before = state_.ExposureName;
   QdxSave(state_, host_);
   DataCtrlStatus();
+  // The saved series is the same series under its file's name: its history stays.
+  if (state_.ExposureName != before && sameSeries(current_, [&] {
+        TableSnapshot s = snapshot();
+        s.name = before;
+        return s;
+      }())) {
+    for (auto* list : {&undo_, &redo_})
+      for (TableSnapshot& s : *list) s.name = state_.ExposureName;
+    current_.name = state_.ExposureName;
+  }
+  showHistory();
 }
 
 void DataCtrlForm::MenuLogClick() { AppendLogBlock(state_, host_, LogLines()); }
 
-void DataCtrlForm::MenuCloseClick() { nav_.CloseAllData(); }
+void DataCtrlForm::MenuCloseClick() { nav_.MenuCloseAllData(); }
 void DataCtrlForm::MenuExitClick() { nav_.MenuExit(); }
 bool DataCtrlForm::QueryClose() { return nav_.QueryClose(); }
 

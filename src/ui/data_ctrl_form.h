@@ -33,8 +33,11 @@ class DataCtrlForm : public Screen {
   std::string columnCaption(int column) const;
   // False at 2000 results: the series takes no more.
   bool canAppend() const;
-  // Edits of the concentration column. A result outside 1E-10..1E+10, or one that
-  // would leave a series that cannot be analysed, is refused with a message.
+  // Edits of the concentration column. A text that is not one number in full, a
+  // result below a limit ("<0.05"), a result outside 1E-10..1E+10, or one that
+  // would leave a series that cannot be analysed, is refused with a message that
+  // names the row and its text; the cell keeps its result. A text with line ends
+  // or tabs is a paste of a column starting at that cell (PasteResults).
   void writeCell(int row, const std::string& text);
   void appendRow(const std::string& text);
   // Deleting keeps at least two rows.
@@ -46,6 +49,16 @@ class DataCtrlForm : public Screen {
   // hold, when the series would exceed 2000 results, or when it would become a
   // series that cannot be analysed. True when the series changed.
   bool PasteResults(int row, const std::vector<std::string>& texts);
+
+  // The history of the table: every cell edit, paste, new row and deleted row is
+  // one step. Undo returns the series (results, their number, the limits of the
+  // regression range) to what it was before the step; Redo makes it again. The
+  // history belongs to the series on screen: it is forgotten when another
+  // series takes its place.
+  bool canUndo() const;
+  bool canRedo() const;
+  void Undo();
+  void Redo();
 
   // The unit list: the chosen item's text.
   void DimCboChoose(const std::string& unit);
@@ -78,6 +91,8 @@ class DataCtrlForm : public Screen {
   Control DetecChB, FrmDetec, DetecLLbl, DetecLTxb, DetecULbl, DetecUTxb, CountLbl, CountValLbl;
   Control MenuSave, MenuLog, menuPrintgrid, MenuPrinterPrint, MenuClose, MenuExit;
   Control menuTools, menuExtrPol;
+  // The Edit menu: Undo and Redo follow the history.
+  Control MenuEdit, MenuUndo, MenuRedo;
   std::vector<Tab> tabs;
 
  private:
@@ -95,6 +110,35 @@ class DataCtrlForm : public Screen {
   bool refuse(int messageId);
   bool acceptableSeries(const std::vector<double>& values, int n);
   void commit();
+  // Reads one cell's text for row `row` (0-based): false, after the message,
+  // when it is not taken.
+  bool readCell(int row, const std::string& text, double& value);
+  bool refuseText(const std::string& message);
+  // What one step of the history restores.
+  struct TableSnapshot {
+    std::string name;
+    std::vector<double> values;
+    double sampleSize = 0;
+    double loq = 0, upperLimit = 0;
+    bool operator==(const TableSnapshot&) const = default;
+  };
+  TableSnapshot snapshot() const;
+  static bool sameSeries(const TableSnapshot& a, const TableSnapshot& b);
+  void restore(const TableSnapshot& s);
+  // Before an edit: records the step and notes which limits follow the data
+  // (those the user never set: still at 0.95 x the lowest and 1.05 x the highest result).
+  void beginEdit();
+  // After an edit: the results that the edit moved across a limit the user set
+  // are named in one message. `changed` holds (old, new) pairs; an old value of
+  // 0 is a new result.
+  void reportCrossings(const std::vector<std::pair<double, double>>& changed);
+  // Forgets the history when the series on screen is not the one it was made on.
+  void checkHistory();
+  void showHistory();
+
+  std::vector<TableSnapshot> undo_, redo_;
+  TableSnapshot current_;
+  bool followLoq_ = false, followUrr_ = false;
 
   AnalysisState& state_;
   Host& host_;

@@ -33,7 +33,7 @@ const std::vector<HelpTopic>& HelpTopics() {
       {100690, "compare.html", "Comparison with reference data or a second sample"},
       {kHelpTopicReferenceData, "compare_reference.html", "Are reference data available?"},
       {kHelpTopicSameGsd, "compare_same_gsd.html", "GSDs from the same population?"},
-      {100800, "printing.html", "Printing, options and the about box"},
+      {kHelpTopicPrinting, "printing.html", "Printing, options and the about box"},
       {100850, "command_line.html", "The command line"},
       {100900, "troubleshooting.html", "Troubleshooting"},
       {100940, "glossary.html", "Glossary"},

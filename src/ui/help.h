@@ -19,6 +19,7 @@ inline constexpr int kHelpTopicOpen = 100170;        // the open dialog of a raw
 inline constexpr int kHelpTopicSave = 100260;        // the save dialog of a raw data file
 inline constexpr int kHelpTopicReferenceData = 100700;  // "Are reference data available ?"
 inline constexpr int kHelpTopicSameGsd = 100740;        // "GSDs from the same population?"
+inline constexpr int kHelpTopicPrinting = 100800;       // printing, options and the about box
 
 struct HelpTopic {
   int number;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/qdx_file.h"
 #include "state/strings.h"
 
 namespace qdx {
@@ -140,12 +141,39 @@ std::string Navigator::ExitQuestion() const {
   return text + Str(230) + Str(225);
 }
 
+bool Navigator::MayDropSeries() {
+  if (!SeriesUnsaved(state_)) return true;
+  const MsgAnswer a = host_.messageBox(Str(15030) + state_.ExposureName + Str(15031), Str(15032),
+                                       MsgButtons::SaveDiscardCancel, MsgIcon::Warning, MsgAnswer::Save);
+  if (a == MsgAnswer::Discard) return true;
+  if (a != MsgAnswer::Save) return false;
+  if (state_.DataIncomplete) {
+    // An incomplete series is not written (a file of zeros could not be opened
+    // again): the user completes it or discards it.
+    host_.messageBox(Str(1517), Str(1324), MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+  }
+  return QdxSave(state_, host_);
+}
+
+void Navigator::MenuCloseAllData() {
+  if (MayDropSeries()) CloseAllData();
+}
+
 void Navigator::MenuExit() {
+  if (SeriesUnsaved(state_)) {
+    if (MayDropSeries()) exitRequested = true;
+    return;
+  }
   MsgAnswer a = host_.messageBox(ExitQuestion(), Str(210), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
   if (a == MsgAnswer::Yes) exitRequested = true;
 }
 
 bool Navigator::QueryClose() {
+  if (SeriesUnsaved(state_)) {
+    if (MayDropSeries()) exitRequested = true;
+    return exitRequested;
+  }
   MsgAnswer a =
       host_.messageBox(ExitQuestion(), Str(210), MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Cancel);
   if (a == MsgAnswer::Ok) exitRequested = true;

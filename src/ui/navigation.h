@@ -105,11 +105,19 @@ class Navigator {
 
   // Close all data, then the main window.
   void CloseAllData();
+  // Before a command that would drop the series (close all data, new, open,
+  // another kind of data): when it holds results its file does not, the
+  // Save / Discard / Cancel question. True when the command may go on (saved
+  // or discarded); Cancel, or a save that did not happen, leaves everything.
+  bool MayDropSeries();
+  // "Close all data" as the menu offers it: MayDropSeries, then CloseAllData.
+  void MenuCloseAllData();
 
-  // "E&xit": the Yes/No question; Yes ends the program.
+  // "E&xit": the Yes/No question; Yes ends the program. With unsaved results
+  // the Save / Discard / Cancel question takes its place.
   void MenuExit();
-  // Closing a screen's window: the same question in an OK/Cancel box. Returns
-  // true when the program ends.
+  // Closing a screen's window: the same question in an OK/Cancel box (or the
+  // Save / Discard / Cancel question). Returns true when the program ends.
   bool QueryClose();
   // The exit question's text for the current data.
   std::string ExitQuestion() const;

@@ -219,7 +219,10 @@ TEST(PercExForm, WilksAgreesWithBoost) {
     EXPECT_EQ(form.CommentLbl.text.rfind("Warning: only " + trim(DisplayNumber(c.n, 6)) + " results are quantified;", 0) == 0,
               c.n < 6);
     EXPECT_EQ(form.ComplianceLbl.foreColour, a >= 5 ? kDarkRed : kDarkGreen);
-    EXPECT_EQ(form.PercExLbl[1].text, "The " + trim(DisplayNumber(c.u, 6)) + " % upper tolerance limit");
+    // Wilks's limit states its confidence.
+    const std::string u = trim(DisplayNumber(c.u, 6));
+    EXPECT_EQ(form.PercExLbl[1].text, "The " + u + " % upper tolerance limit (one further result stays below it with probability " +
+                                          u + "%) =");
     EXPECT_EQ(form.PercExTxB[1].text, DisplayNumber(s.Utl, 6));
     EXPECT_TRUE(form.SampSizeCkb.visible);
     EXPECT_EQ(form.SampSizeCkb.check, CheckState::Unchecked);

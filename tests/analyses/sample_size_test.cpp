@@ -81,7 +81,7 @@ TEST(SampleSize, GoalOutOfReach) {
     EXPECT_EQ(r.form.DegrMinLbl.text, "Non-compliance on average, even for df=");
     EXPECT_EQ(r.form.DegrMinTxb.text, "infinite");
     EXPECT_EQ(r.form.SampMinTxB.text, "infinite");
-    EXPECT_EQ(r.form.PercExLbl[3].text, "Compliance probability for df=Infinite   A(C>OELV)=");
+    EXPECT_EQ(r.form.PercExLbl[3].text, "Exceedance probability for df=Infinite   A(C>OELV)=");
     const double aInf = 100 * bm::cdf(bm::complement(bm::normal(), ur));
     EXPECT_NEAR(r.s.ResultPct, aInf, 1e-12 * aInf);
     EXPECT_EQ(r.form.ComMinLbl.text,
@@ -99,7 +99,7 @@ TEST(SampleSize, GoalMetWithTwoResults) {
   Optimised r(series(10, 10, 95));
   EXPECT_EQ(trim(r.form.DegrMinTxb.text), "1");
   EXPECT_EQ(r.form.DegrMinLbl.text, "Compliance on average even for df=");
-  EXPECT_EQ(r.form.PercExLbl[3].text, "Compliance probability for df=1          A(C>OELV)=");
+  EXPECT_EQ(r.form.PercExLbl[3].text, "Exceedance probability for df=1          A(C>OELV)=");
   EXPECT_EQ(trim(r.form.SampMinTxB.text), "2");
   const double a1 = 100 * (0.5 - std::atan(10 / std::sqrt(1.5)) / M_PI);
   EXPECT_NEAR(r.s.ResultPct, a1, 1e-12 * a1);

@@ -19,6 +19,8 @@
 #include "state/analysis_state.h"
 #include "state/number.h"
 #include "state/scripted_host.h"
+#include "state/strings.h"
+#include "state/typed_number.h"
 #include "files/hostile_files.h"
 
 namespace qdx {
@@ -116,6 +118,10 @@ TEST_F(QdxFile, ReaderAcceptsAndRefuses) {
     EXPECT_EQ(r.values, c.values);
     EXPECT_EQ(r.message, c.message);
   }
+  // A result below a limit is refused by the one rule for such results, naming its line.
+  const QdxReadResult nd = ReadQdxFile(file("nd.qdx", "0.1\r\n< 0.05\r\n0.3\r\n"));
+  EXPECT_FALSE(nd.ok);
+  EXPECT_EQ(nd.message, Str(15006) + "\r" + BelowLimitRefusal(LineName(2), "< 0.05"));
 }
 
 TEST_F(QdxFile, ExactlyTwoThousandLinesLoad) {

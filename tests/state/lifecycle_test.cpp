@@ -213,7 +213,10 @@ TEST(CloseAllData, ResetsTheSeriesAndKeepsTheLimit) {
   EXPECT_FALSE(s.IdentOk || s.DescStatOk || s.LimitsOk || s.DetectionOn || s.RegressionEstimates ||
                s.ModifyMode || s.DataIncomplete);
   EXPECT_EQ(s.SortOrder, "Onbekend");
-  EXPECT_EQ(s.MsgText + s.MsgTitle + s.Unit + s.Duration + s.ReferencePeriod, "");
+  EXPECT_EQ(s.MsgText + s.MsgTitle + s.Duration, "");
+  // The kept OELV keeps the unit and the reference period it was typed with.
+  EXPECT_EQ(s.Unit, "ppm");
+  EXPECT_EQ(s.ReferencePeriod, "15 minutes");
   EXPECT_EQ(s.EntryState, 0);
   EXPECT_EQ(s.Loq + s.UpperLimit + s.GM + s.GSD + s.DegreesOfFreedom, 0);
   EXPECT_EQ(s.Oelv, 5);

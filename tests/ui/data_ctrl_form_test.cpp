@@ -167,7 +167,7 @@ TEST_F(DataCtrlTest, TheTableTakesOnlyWhatTheFileReaderTakes) {
     d.appendRow(text);
     EXPECT_THAT(series(), ElementsAre(1, 2, 3)) << text;
     ASSERT_EQ(host.messages.size(), 2u) << text;
-    EXPECT_EQ(host.messages[0].text, Str(920));
+    EXPECT_EQ(host.messages[0].text, "Row 2: \"" + std::string(text) + "\"\r" + Str(920));
   }
   // The file's limits themselves pass; this one is refused for the range it gives.
   d.writeCell(0, "1E-10");
@@ -188,15 +188,23 @@ TEST_F(DataCtrlTest, TheTableTakesOnlyWhatTheFileReaderTakes) {
 TEST_F(DataCtrlTest, TwoValuesInACellAreRefused) {
   DataCtrlForm& d = app->dataCtrl;
   openSeries({"1", "2", "3"});
-  for (const char* text : {"0.5,12", "0.5\t12", "0,5;1,2"}) {
+  for (const char* text : {"0.5,12", "0,5;1,2"}) {
     host.messages.clear();
     d.writeCell(1, text);
     d.appendRow(text);
     EXPECT_FALSE(d.PasteResults(0, {"4", text}));
     EXPECT_THAT(series(), ElementsAre(1, 2, 3)) << text;
     ASSERT_EQ(host.messages.size(), 3u) << text;
-    for (const auto& m : host.messages) EXPECT_EQ(m.text, Str(937) + text);
+    // Each names the row it was meant for.
+    EXPECT_EQ(host.messages[0].text, "Row 2: " + Str(937) + text);
+    EXPECT_EQ(host.messages[1].text, "Row 4: " + Str(937) + text);
+    EXPECT_EQ(host.messages[2].text, "Row 2: " + Str(937) + text);
   }
+  // A tab in a cell is the grid's paste of two cells down the column.
+  d.writeCell(1, "0.5\t12");
+  EXPECT_THAT(series(), ElementsAre(0.5, 1, 12));
+  d.Undo();
+  EXPECT_THAT(series(), ElementsAre(1, 2, 3));
   EXPECT_TRUE(d.PasteResults(3, {"1.234,5", "1 000"}));
   EXPECT_THAT(series(), ElementsAre(1, 2, 3, 1000, 1234.5));
 }

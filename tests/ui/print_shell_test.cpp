@@ -1,7 +1,10 @@
 // The options, help and about commands without a window: what the state keeps,
 // which messages a dialog or viewer that brings nothing back leads to.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <set>
 
@@ -173,7 +176,12 @@ TEST(About, TextsVersionAndSystemInfo) {
   EXPECT_FALSE(about.lblDisclaimer.text.empty());
   about.cmdSysInfoClick();
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "System Information Is Unavailable At This Time");
+  // Real facts: the version, the working folder and what the front end adds.
+  EXPECT_THAT(host.messages[0].text, ::testing::HasSubstr(VersionNumber()));
+  EXPECT_THAT(host.messages[0].text, ::testing::HasSubstr(std::filesystem::current_path().string()));
+  EXPECT_THAT(host.messages[0].text, ::testing::Not(::testing::HasSubstr("Unavailable")));
+  about.systemFacts = {"Toolkit: Qt 6"};
+  EXPECT_THAT(about.SystemInfoText(), ::testing::EndsWith("\rToolkit: Qt 6"));
   EXPECT_TRUE(about.visible);
   about.cmdOKClick();
   EXPECT_FALSE(about.visible);

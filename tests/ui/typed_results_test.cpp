@@ -1,0 +1,163 @@
+// What a user types or pastes into the raw data table is taken as typed or
+// refused with a message that names the row and the text: several lines in one
+// cell are a column paste, a text that is not one number changes nothing, a
+// result below a limit is refused. Every edit can be undone and redone, and the
+// limits of the regression range the user never set follow the results.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "state/strings.h"
+#include "state/typed_number.h"
+#include "ui/data_ctrl_form.h"
+#include "ui_fixture.h"
+
+namespace qdx {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TEST(TypedNumber, OneNumberInFull) {
+  struct Case {
+    const char* text;
+    bool one, second;
+  } cases[] = {
+      {"0.12", true, false},       {" 0,45 ", true, false},     {"1.5E-3", true, false},
+      {"-2", true, false},         {"&H1F", true, false},       {"1.234,5", true, false},
+      {"0.12 0.3", false, true},   {"0.12\n0.3", false, true},  {"0.12\t0.3", false, true},
+      {"<0.05", false, false},     {"0.35 mg/m3", false, false}, {"abc", false, false},
+      {"", false, false},          {"1 2", false, true},        {"0.12E", false, false},
+      {"1 234", true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsOneNumber(c.text), c.one) << c.text;
+    EXPECT_EQ(HoldsSecondNumber(c.text), c.second) << c.text;
+  }
+  EXPECT_TRUE(IsBelowLimitText(" <0.05"));
+  EXPECT_THAT(PastedCells("0.12\r\n0.3\n\n0,45\t0.06\n"), ElementsAre("0.12", "0.3", "0,45", "0.06"));
+}
+
+class TypedResults : public testing::AppTest {
+ protected:
+  // File, New with M results, all still to be typed; the raw data table on screen.
+  void newSeries(int m) {
+    app->basis.MenuNewQdxFilClick();
+    app->basis.NameTxBLeave("weld");
+    app->basis.SampSizTxBLeave(std::to_string(m));
+    app->basis.CmdContinuClick();
+    ASSERT_EQ(app->nav.CurrentKey(), kTabRaw);
+  }
+  DataCtrlForm& d() { return app->dataCtrl; }
+};
+
+TEST_F(TypedResults, SeveralLinesInOneCellArePastedDownTheColumn) {
+  newSeries(4);
+  d().writeCell(0, "0.12\n0.3\n0,45\n0.06");
+  EXPECT_TRUE(host.messages.empty()) << host.lastText();
+  EXPECT_THAT(series(), ElementsAre(0.06, 0.12, 0.3, 0.45));
+  // In the new row below the last result: appended.
+  d().appendRow("0.5\t0.7");
+  EXPECT_EQ(d().resultCount(), 6);
+}
+
+TEST_F(TypedResults, TextThatIsNotOneNumberLeavesTheCellAndNamesRowAndText) {
+  newSeries(3);
+  d().PasteResults(0, {"0.2", "0.3", "0.4"});
+  const std::vector<double> before = series();
+  struct Case {
+    const char* text;
+    int messageId;
+  } cases[] = {{"0.12 0.3", 15004}, {"0.35 mg/m3", 15004}, {"<0.05", 15003}, {"< 0.05", 15003}, {"2E+11", 920}};
+  for (const Case& c : cases) {
+    host.messages.clear();
+    d().writeCell(1, c.text);
+    ASSERT_EQ(host.messages.size(), 1u) << c.text;
+    EXPECT_THAT(host.lastText(), HasSubstr(Str(15001) + "2: \"" + c.text + "\"")) << c.text;
+    EXPECT_THAT(host.lastText(), HasSubstr(Str(c.messageId))) << c.text;
+    EXPECT_EQ(series(), before) << c.text;
+  }
+  // A paste names its first offending cell by the row it would go to.
+  host.messages.clear();
+  EXPECT_FALSE(d().PasteResults(1, {"0.5", "0.6", "<0.01", "x"}));
+  EXPECT_THAT(host.lastText(), HasSubstr(Str(15001) + "4: \"<0.01\""));
+  EXPECT_EQ(series(), before);
+  EXPECT_FALSE(app->state.DataIncomplete);
+}
+
+TEST_F(TypedResults, NumberBoxesRefuseTwoValuesInsteadOfMergingThem) {
+  typeDescriptive("weld", "6", "0.2", "2.1");
+  ASSERT_DOUBLE_EQ(app->state.GM, 0.2);
+  for (const char* text : {"0.12 0.3", "0.12\n0.3", "3 4"}) {
+    host.messages.clear();
+    app->basis.GMTxBLeave(text);
+    ASSERT_EQ(host.messages.size(), 1u) << text;
+    EXPECT_THAT(host.lastText(), HasSubstr(Str(937))) << text;
+    EXPECT_DOUBLE_EQ(app->state.GM, 0.2) << text;
+  }
+  host.messages.clear();
+  app->basis.SampSizTxBLeave("1 2");
+  EXPECT_EQ(app->state.SampleSize, 6);
+  // The limits of the regression range on the raw data table.
+  openSeries({"0.1", "0.2", "0.3", "0.4", "0.5"});
+  app->dataCtrl.DetecChBClick(CheckState::Checked);
+  const double loq = app->state.Loq;
+  host.messages.clear();
+  app->dataCtrl.DetecLTxbLeave("0.15 0.2");
+  EXPECT_THAT(host.lastText(), HasSubstr(Str(937)));
+  EXPECT_DOUBLE_EQ(app->state.Loq, loq);
+}
+
+TEST_F(TypedResults, EveryEditIsOneStepOfUndoAndRedo) {
+  newSeries(3);
+  EXPECT_FALSE(d().canUndo());
+  d().PasteResults(0, {"0.2", "0.3", "0.4"});      // paste
+  d().writeCell(0, "0.25");                          // cell edit
+  d().appendRow("0.9");                              // new row: M = 4
+  d().deleteRow(1);                                  // deleted row
+  EXPECT_THAT(series(), ElementsAre(0.25, 0.4, 0.9));
+  const std::vector<std::vector<double>> steps = {
+      {0.25, 0.3, 0.4, 0.9}, {0.25, 0.3, 0.4}, {0.2, 0.3, 0.4}, {0, 0, 0}};
+  for (const auto& want : steps) {
+    ASSERT_TRUE(d().canUndo());
+    d().Undo();
+    EXPECT_EQ(series(), want);
+    EXPECT_EQ(app->state.SampleSize, static_cast<double>(want.size()));
+  }
+  EXPECT_FALSE(d().canUndo());
+  d().Redo();
+  d().Redo();
+  EXPECT_THAT(series(), ElementsAre(0.25, 0.3, 0.4));
+  // A new edit ends the redo history.
+  d().writeCell(2, "0.5");
+  EXPECT_FALSE(d().canRedo());
+  // Another series (its edits discarded) forgets the history of this one.
+  host.answers.push_back(MsgAnswer::Discard);
+  openSeries({"0.1", "0.2", "0.3"});
+  ASSERT_THAT(series(), ElementsAre(0.1, 0.2, 0.3));
+  EXPECT_FALSE(d().canUndo());
+}
+
+TEST_F(TypedResults, LimitsNobodySetFollowTheResultsAndCrossingASetLimitIsSaid) {
+  openSeries({"0.1", "0.2", "0.3", "0.4", "0.503"});
+  d().DetecChBClick(CheckState::Checked);
+  d().DetecLTxbLeave("0.15");  // the user sets LOQ; UL stays at 1.05 x 0.503
+  host.messages.clear();
+  d().writeCell(4, "0.6");
+  EXPECT_DOUBLE_EQ(app->state.UpperLimit, 1.05 * 0.6);
+  EXPECT_EQ(app->state.CountInRange, 4);  // 0.2 .. 0.6: none above UL
+  EXPECT_TRUE(host.messages.empty()) << host.lastText();
+  EXPECT_DOUBLE_EQ(app->state.Loq, 0.15);
+  // Moving a result below the LOQ the user set is said, naming result and limit.
+  d().writeCell(1, "0.12");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_THAT(host.lastText(), HasSubstr(Str(15010) + "0.12" + Str(15011) + Str(1721) + "0.15"));
+  // Undo brings the result and the limits back.
+  d().Undo();
+  d().Undo();
+  EXPECT_THAT(series(), ElementsAre(0.1, 0.2, 0.3, 0.4, 0.503));
+  EXPECT_DOUBLE_EQ(app->state.UpperLimit, 1.05 * 0.503);
+}
+
+}  // namespace
+}  // namespace qdx
