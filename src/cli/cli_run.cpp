@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include "plot/verdeling_form.h"
 #include "series/csv_import.h"
 #include "series/series_csv.h"
+#include "state/file_access.h"
 #include "state/number.h"
 #include "state/strings.h"
 #include "state/version.h"
@@ -312,13 +314,14 @@ class Session {
   bool loadSeries(const std::string& file) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return refuse(file + ": not a readable file");
-    if (fs::file_size(file, ec) > kMaxSeriesBytes) return refuse(file + ": the file is too large for a series");
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (!in && !in.eof()) return refuse(file + ": the file cannot be read");
-    const std::string text = buffer.str();
+    // Only a regular file is read (judged on the opened file: a FIFO never blocks).
+    std::string text, reason;
+    switch (ReadRegularFile(file, kMaxSeriesBytes, text, reason)) {
+      case FileReadOutcome::Ok: break;
+      case FileReadOutcome::TooLarge: return refuse(file + ": the file is too large for a series");
+      case FileReadOutcome::CannotOpen: return refuse(file + ": not a readable file: " + reason);
+      case FileReadOutcome::CannotRead: return refuse(file + ": the file cannot be read: " + reason);
+    }
 
     ImportResult read;
     if (IsSeriesCsv(text)) {
@@ -347,10 +350,13 @@ class Session {
     }
     // The raw data table is filled by the program's own open command, from a raw
     // data file of these values in a private temporary folder.
-    const fs::path dir = fs::temp_directory_path(ec) / ("quoridex-assess-" + std::to_string(::getpid()));
-    fs::create_directories(dir, ec);
+    // The folder is made afresh under a unique name: a folder or link that someone
+    // prepared under a predictable name is never written into.
+    std::string pattern = (fs::temp_directory_path(ec) / "quoridex-assess-XXXXXX").string();
+    const bool made = !ec && ::mkdtemp(pattern.data()) != nullptr;
+    const fs::path dir = pattern;
     const fs::path qdx = dir / "series.qdx";
-    const std::string failure = ec ? ec.message() : WriteQdxFile(qdx.string(), values);
+    const std::string failure = !made ? std::string(std::strerror(errno)) : WriteQdxFile(qdx.string(), values);
     bool loaded = false;
     if (failure.empty()) {
       BasisForm& basis = app_.basis;
@@ -361,7 +367,7 @@ class Session {
       loaded = app_.nav.CurrentKey() == kTabRaw && s.DataType == "R" && s.SampleSize >= 2 && !s.DataIncomplete &&
                s.DescStatOk;
     }
-    fs::remove_all(dir, ec);
+    if (made) fs::remove_all(dir, ec);
     if (!failure.empty()) return refuse(file + ": " + failure);
     if (!loaded) {
       host_.take();
