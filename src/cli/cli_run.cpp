@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -19,13 +22,13 @@
 #include "cli/cli_host.h"
 #include "cli/plot_screen.h"
 #include "files/qdx_file.h"
-#include "state/file_access.h"
 #include "plot/plot_form.h"
 #include "plot/picture_strings.h"
 #include "plot/transform.h"
 #include "plot/verdeling_form.h"
 #include "series/csv_import.h"
 #include "series/series_csv.h"
+#include "state/file_access.h"
 #include "state/number.h"
 #include "state/strings.h"
 #include "state/version.h"
@@ -311,12 +314,13 @@ class Session {
   bool loadSeries(const std::string& file) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // Only a regular file is read (judged on the opened file: a FIFO never blocks).
     std::string text, reason;
     switch (ReadRegularFile(file, kMaxSeriesBytes, text, reason)) {
       case FileReadOutcome::Ok: break;
+      case FileReadOutcome::TooLarge: return refuse(file + ": the file is too large for a series");
       case FileReadOutcome::CannotOpen: return refuse(file + ": not a readable file: " + reason);
       case FileReadOutcome::CannotRead: return refuse(file + ": the file cannot be read: " + reason);
-      case FileReadOutcome::TooLarge: return refuse(file + ": the file is too large for a series");
     }
 
     ImportResult read;
@@ -346,10 +350,13 @@ class Session {
     }
     // The raw data table is filled by the program's own open command, from a raw
     // data file of these values in a private temporary folder.
-    const fs::path dir = fs::temp_directory_path(ec) / ("quoridex-assess-" + std::to_string(::getpid()));
-    fs::create_directories(dir, ec);
+    // The folder is made afresh under a unique name: a folder or link that someone
+    // prepared under a predictable name is never written into.
+    std::string pattern = (fs::temp_directory_path(ec) / "quoridex-assess-XXXXXX").string();
+    const bool made = !ec && ::mkdtemp(pattern.data()) != nullptr;
+    const fs::path dir = pattern;
     const fs::path qdx = dir / "series.qdx";
-    const std::string failure = ec ? ec.message() : WriteQdxFile(qdx.string(), values);
+    const std::string failure = !made ? std::string(std::strerror(errno)) : WriteQdxFile(qdx.string(), values);
     bool loaded = false;
     if (failure.empty()) {
       BasisForm& basis = app_.basis;
@@ -360,7 +367,7 @@ class Session {
       loaded = app_.nav.CurrentKey() == kTabRaw && s.DataType == "R" && s.SampleSize >= 2 && !s.DataIncomplete &&
                s.DescStatOk;
     }
-    fs::remove_all(dir, ec);
+    if (made) fs::remove_all(dir, ec);
     if (!failure.empty()) return refuse(file + ": " + failure);
     if (!loaded) {
       host_.take();
@@ -410,7 +417,7 @@ class Session {
     return out;
   }
 
-  static constexpr std::size_t kMaxSeriesBytes = 16u << 20;
+  static constexpr std::uintmax_t kMaxSeriesBytes = 16u << 20;
 
   bool setLimits() {
     // Visited on every run: it also gives the unit its default, as on the desktop.
@@ -783,6 +790,7 @@ class Session {
     AssessForm& f = *assess_;
     const Assessment& a = f.Result();
     if (!a.ready) return refuse(a.refusal);
+    host_.take();  // the screen has shown nothing else
     add(f.LogLines());
     screens_["assess"] = assessJson(f);
     keepNotes();
@@ -1002,7 +1010,7 @@ std::string CheckOptions(const Options& o) {
       break;
     case Command::Assess:
       if (!o.oelv.given) return noOelv;
-      if (o.files.empty()) return "assess needs the individual results: give a raw data file or a CSV/TSV series";
+      if (o.files.empty()) return "assess needs the individual results: give a raw data file";
       break;
     case Command::Describe:
     case Command::Report:

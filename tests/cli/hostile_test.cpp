@@ -86,6 +86,11 @@ TEST_F(Hostile, SpecialFilesNeverHangOrGetReplaced) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
 
+  ASSERT_TRUE(fifo("pipe.csv"));
+  r = Run({"assess", "pipe.csv", "--oelv", "1"}, kTimeout);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+
   const std::string welding = Copy("welding_fume_6.qdx");
   ASSERT_TRUE(fifo("welding_fume_6.LOG"));
   r = Run({"describe", welding, "--log"}, kTimeout);
