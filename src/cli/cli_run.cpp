@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analyses/bayes_form.h"
 #include "analyses/descript_form.h"
 #include "analyses/grenzen_form.h"
 #include "analyses/mean_common.h"
@@ -14,7 +15,9 @@
 #include "cli/cli_host.h"
 #include "cli/plot_screen.h"
 #include "plot/plot_form.h"
+#include "plot/bayes_picture.h"
 #include "plot/picture_strings.h"
+#include "plot/svg_canvas.h"
 #include "plot/transform.h"
 #include "plot/verdeling_form.h"
 #include "state/number.h"
@@ -132,6 +135,7 @@ class Session {
     tests_ = std::make_unique<PercExForm>(s, host_);
     ucl_ = std::make_unique<UCLForm>(s, host_);
     compare_ = std::make_unique<TwoSampCompForm>(s, host_);
+    bayes_ = std::make_unique<BayesForm>(s, host_);
     Navigator& nav = app_.nav;
     nav.Register(kTabLimits, limits_.get(), [this] { limits_->BasisStatus(); });
     nav.Register(kTabDescript, descript_.get(), [this] { descript_->BasisDescStat(); });
@@ -139,6 +143,7 @@ class Session {
     nav.Register(kTabTests, tests_.get(), [this] { tests_->BasisStatus(); });
     nav.Register(kTabMean, ucl_.get(), {});
     nav.Register(kTabCompare, compare_.get(), {});
+    nav.Register(kTabBayes, bayes_.get(), {});
     nav.RegisterCommand(kCmdJahr, [this] { ucl_->PressJahr(); });
     nav.RegisterCommand(kCmdLand, [this] { ucl_->PressLand(); });
     nav.RegisterCommand(kCmdLeidel, [this] { tests_->PressLeidel(); });
@@ -178,6 +183,7 @@ class Session {
       case Command::Ucl: return "ucl";
       case Command::Compare: return "compare";
       case Command::Report: return "report";
+      case Command::Bayes: return "bayes";
     }
     return {};
   }
@@ -335,6 +341,7 @@ class Session {
       case Command::Test: return tests({o_.methods.front()}, true);
       case Command::Ucl: return mean({o_.methods.front()}, true);
       case Command::Compare: return compare();
+      case Command::Bayes: return bayes();
       case Command::Report: break;
     }
     if (raw && !rawData()) return false;
@@ -607,10 +614,80 @@ class Session {
     return true;
   }
 
+  // The Bayesian screen: the prior, the credible level and the risk threshold set as
+  // the screen's settings, then its Calculate command.
+  bool bayes() {
+    if (!show(kTabBayes)) return refuse(Str(7073));
+    BayesForm& f = *bayes_;
+    keepNotes();
+    f.SetPrior(o_.prior == "vague" ? BayesPrior::Vague : BayesPrior::Informed);
+    if (o_.credible.given) {
+      const std::string t = TrimText(o_.credible.text);
+      const double v = ParseNumber(t);
+      if (t.find_first_not_of("0123456789.") != std::string::npos || !f.SetCredible(v))
+        return refuse(MessageText(Str(7070), Str(7072)));
+    }
+    if (o_.risk.given && !f.SetRiskThreshold(o_.risk.text)) return refuse(Str(7071));
+    if (!f.PressCalculate()) return refuse(Str(7073));
+    add(f.LogLines());
+    const BayesResult& r = f.Result();
+    auto interval = [](const BayesInterval& v) {
+      return json{{"median", v.median}, {"lower", v.lower}, {"upper", v.upper}};
+    };
+    auto categories = [](const std::array<double, 5>& c) {
+      return json::array({c[0], c[1], c[2], c[3], c[4]});
+    };
+    screens_["bayes"] = json{
+        {"prior", o_.prior},
+        {"credible", f.Credible()},
+        {"riskThreshold", f.RiskThreshold()},
+        {"count", r.count},
+        {"detected", r.detected},
+        {"censored", r.censored},
+        {"ignored", r.ignored},
+        {"priorDriven", r.priorDriven},
+        {"gm", interval(r.gm)},
+        {"gsd", interval(r.gsd)},
+        {"p95", interval(r.p95)},
+        {"am", interval(r.am)},
+        {"exceedancePct", interval(r.exceedance)},
+        {"risk", r.risk},
+        {"acceptable", f.Acceptable()},
+        {"decision", shownText(f.DecisionLbl.text)},
+        {"p95Categories", categories(r.p95Category)},
+        {"p95MostProbable", r.p95MostProbable},
+        {"amCategories", categories(r.amCategory)},
+        {"amMostProbable", r.amMostProbable},
+        {"grid", json{{"muCells", r.grid.muCells},
+                      {"lnSigmaCells", r.grid.lnSigmaCells},
+                      {"edgeMass", r.grid.edgeMass},
+                      {"widenings", r.grid.widenings}}},
+    };
+    keepNotes();
+    return true;
+  }
+
   // --svg and --density-svg: the picture of the screen that has just run, written
   // as "Save Picture" writes it; a failure is the program's message and leaves the
   // run's blocks as they are.
   void writePicture() {
+    if (o_.command == Command::Bayes) {
+      // --svg: the posterior density of P95/OELV; --category-svg: the category chart.
+      const BayesResult& r = bayes_->Result();
+      const double threshold = bayes_->RiskThreshold();
+      for (const Typed* t : {&o_.svg, &o_.categorySvg}) {
+        if (!t->given) continue;
+        const std::string failure =
+            t == &o_.svg ? SavePictureSvg(t->text, 800, 500, [&](Canvas& c) { DrawBayesDensity(c, r); })
+                         : SavePictureSvg(t->text, 800, 500, [&](Canvas& c) {
+                             DrawBayesCategories(c, r.p95Category, threshold, Str(7050));
+                           });
+        if (failure.empty()) continue;
+        out_.pictureFailed = true;
+        out_.notes.push_back("error: " + MessageText(Str(kStrSavePicture), Str(kStrPicNotSaved) + failure));
+      }
+      return;
+    }
     const Typed& target = o_.command == Command::Fit ? o_.svg : o_.densitySvg;
     if (!target.given) return;
     const std::string failure = o_.command == Command::Fit
@@ -648,6 +725,7 @@ class Session {
   std::unique_ptr<PercExForm> tests_;
   std::unique_ptr<UCLForm> ucl_;
   std::unique_ptr<TwoSampCompForm> compare_;
+  std::unique_ptr<BayesForm> bayes_;
   RunResult out_;
   json screens_ = json::object();
   std::vector<LogBlock> blocks_;
@@ -711,6 +789,10 @@ std::string CheckOptions(const Options& o) {
     case Command::Compare:
       if (!o.refGm.given || !o.refGsd.given) return "compare needs the reference --ref-gm and --ref-gsd";
       break;
+    case Command::Bayes:
+      if (!o.oelv.given) return noOelv;
+      if (o.files.empty()) return "bayes needs the results themselves: give a raw data file";
+      break;
     case Command::Describe:
     case Command::Report:
       break;
@@ -737,10 +819,12 @@ std::string CheckOptions(const Options& o) {
     return "--equal: yes, no or auto";
   if (o.command == Command::Report && o.oelv.given == false && !o.methods.empty())
     return noOelv;
-  if (o.svg.given && o.command != Command::Fit) return "--svg writes the probability plot of fit";
+  if (o.svg.given && o.command != Command::Fit && o.command != Command::Bayes)
+    return "--svg writes the probability plot of fit or the posterior density of bayes";
   if (o.densitySvg.given && o.command != Command::Test && o.command != Command::Ucl &&
       o.command != Command::Describe)
     return "--density-svg writes the frequency picture of test, ucl and describe";
+  if (o.categorySvg.given && o.files.size() > 1) return "--category-svg writes the picture of one input: give one file";
   if ((o.svg.given || o.densitySvg.given) && o.files.size() > 1)
     return std::string(o.svg.given ? "--svg" : "--density-svg") + " writes the picture of one input: give one file";
   return {};

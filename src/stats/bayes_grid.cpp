@@ -77,21 +77,23 @@ struct Likelihood {
 Likelihood MakeLikelihood(const std::vector<BayesBounds>& y, BayesPrior prior) {
   Likelihood lk;
   lk.prior = prior;
+  // Sorted first, so that the order of the series cannot change a single bit.
   std::vector<std::pair<double, double>> cens;
-  double sum = 0;
+  std::vector<double> det;
   for (const BayesBounds& b : y) {
     if (b.lower == b.upper) {
-      ++lk.detected;
-      sum += b.lower;
+      det.push_back(b.lower);
     } else {
       cens.emplace_back(b.lower, b.upper);
     }
   }
+  std::sort(det.begin(), det.end());
+  lk.detected = static_cast<int>(det.size());
   if (lk.detected > 0) {
+    double sum = 0;
+    for (double v : det) sum += v;
     lk.mean = sum / lk.detected;
-    for (const BayesBounds& b : y) {
-      if (b.lower == b.upper) lk.ss += (b.lower - lk.mean) * (b.lower - lk.mean);
-    }
+    for (double v : det) lk.ss += (v - lk.mean) * (v - lk.mean);
   }
   std::sort(cens.begin(), cens.end());
   for (const auto& c : cens) {
