@@ -51,6 +51,7 @@ BayesForm::BayesForm(AnalysisState& state, Host& host) : state_(state), host_(ho
   AmCatFrm.text = Str(7051);
   for (int k = 0; k < 5; ++k) CatLbl[k].text = Str(7053 + k);
   MenuLog.text = Str(62);
+  MenuReportPrint.text = Str(5136);
   MenuFormPrint.text = Str(76);
   for (Control* box : {&NameTxb, &CountTxb, &DetectTxb, &CensTxb, &IgnoredTxb, &LimitTxb, &GmTxb,
                        &GsdTxb, &P95Txb, &AmTxb, &ExcTxb, &RiskResTxb, &P95BestTxb, &AmBestTxb})

@@ -59,7 +59,7 @@ class BayesForm : public Screen {
   Control RiskResLbl, RiskResTxb, DecisionFrm, DecisionLbl, PriorDrivenLbl;
   Control P95CatFrm, AmCatFrm, P95CatTxb[5], AmCatTxb[5], P95BestTxb, AmBestTxb, CatLbl[5];
   Control IntegrationLbl;
-  Control MenuReport, MenuLog, MenuFormPrint;
+  Control MenuReport, MenuLog, MenuReportPrint, MenuFormPrint;
 
  private:
   std::vector<Measurement> series() const;

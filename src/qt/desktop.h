@@ -7,6 +7,7 @@
 #include <QObject>
 #include <memory>
 
+#include "analyses/bayes_form.h"
 #include "analyses/descript_form.h"
 #include "analyses/grenzen_form.h"
 #include "analyses/perc_ex_form.h"
@@ -34,6 +35,7 @@ class PercExWidget;
 class TwoSampCompWidget;
 class DescriptWidget;
 class UCLWidget;
+class BayesWidget;
 class PlotWidget;
 class VerdelingWidget;
 class QtHost;
@@ -65,6 +67,7 @@ class Desktop : public QObject {
   DescriptForm& descript;
   PercExForm& tests;
   UCLForm& ucl;
+  BayesForm& bayes;
   TwoSampCompForm& compare;
   PlotForm& plot;
   VerdelingForm verdeling;  // the frequency picture, a window of its own
@@ -76,6 +79,7 @@ class Desktop : public QObject {
   DescriptWidget* descriptWidget;
   PercExWidget* testsWidget;
   UCLWidget* uclWidget;
+  BayesWidget* bayesWidget;
   TwoSampCompWidget* compareWidget;
   PlotWidget* plotWidget;
   VerdelingWidget* verdelingWidget;
