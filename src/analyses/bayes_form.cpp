@@ -85,8 +85,22 @@ std::vector<Measurement> BayesForm::series() const {
   return s;
 }
 
+std::vector<double> BayesForm::inputKey() const {
+  std::vector<double> key{state_.Oelv};
+  for (const Measurement& m : series()) {
+    key.push_back(m.value);
+    key.push_back(static_cast<double>(m.qualifier));
+    key.push_back(m.upper);
+  }
+  return key;
+}
+
+bool BayesForm::sameInput() const { return inputKey() == inputKey_; }
+
 void BayesForm::Activate() {
   state_.ActiveScreen = Str(7000);
+  // Another series or limit since the last Calculate: its result no longer applies.
+  if (hasResult_ && !sameInput()) hasResult_ = false;
   showData();
   showResult();
 }
@@ -146,6 +160,7 @@ bool BayesForm::PressCalculate() {
   }
   host_.setBusy(true);
   result_ = BayesAnalysis(s, state_.Oelv, prior_, credible_);
+  inputKey_ = inputKey();
   host_.setBusy(false);
   hasResult_ = true;
   showResult();

@@ -76,6 +76,10 @@ class BayesForm : public Screen {
   double threshold_ = 30;
   BayesResult result_;
   bool hasResult_ = false;
+  // What the result was computed from: a result of another series or limit is not shown.
+  std::vector<double> inputKey_;
+  bool sameInput() const;
+  std::vector<double> inputKey() const;
 };
 
 }  // namespace qdx
