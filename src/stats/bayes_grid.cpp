@@ -200,7 +200,7 @@ Mode FindMode(const Likelihood& lk, const Box& lim, double mu0, double t0) {
 // The weights of the grid over the box: per row of ln sigma the detects' Gaussian
 // factor integrated exactly over each cell of mu (so a row whose sigma is far below the
 // cell width still gets its right mass), the prior and the censored results at the
-// cell centre. Returns the log weights.
+// cell centre. Leaves the log weights in g.weight.
 void FillGrid(const Likelihood& lk, const Box& box, BayesGrid& g) {
   const int nm = g.muCells, nt = g.lnSigmaCells;
   g.muLow = box.muLo;
