@@ -123,7 +123,7 @@ class TstDesktop : public QObject {
     // The OELV of 1 that the state starts with is a valid limit once checked.
     QCOMPARE(tabCaptions(d), (QStringList{"Start", "Raw data", "Limits", "Descriptive statistics",
                                           "Check distribution", "Statistical tests (Comparison with OELV)",
-                                          "Mean UCL", "Compare"}));
+                                          "Bayesian analysis", "Mean UCL", "Compare"}));
     QCOMPARE(raw->model->rowCount(), 7);  // six results and the new row
     QCOMPARE(raw->SampSizValLbl->text().trimmed(), QString("6"));
     QCOMPARE(cell(raw, 0), 0.085);

@@ -115,7 +115,7 @@ TEST_F(DataCtrlTest, EditsOfAnOpenedSeries) {
   ASSERT_EQ(app->nav.CurrentKey(), kTabRaw);
   EXPECT_EQ(app->state.ActiveScreen, "Raw data");
   EXPECT_THAT(series(), ElementsAre(1, 3, 4));
-  EXPECT_THAT(tabKeys(), ElementsAre("basis", "raw", "grenzen", "descript", "plot", "extrapolation", "mean", "Compare"));
+  EXPECT_THAT(tabKeys(), ElementsAre("basis", "raw", "grenzen", "descript", "plot", "extrapolation", "bayes", "mean", "Compare"));
 
   // A typed 0 makes the series incomplete and withholds the statistics.
   d.writeCell(1, "0");
@@ -148,7 +148,7 @@ TEST_F(DataCtrlTest, EditsOfAnOpenedSeries) {
   EXPECT_THAT(series(), ElementsAre(1, 2));
   d.deleteRow(0);  // not below two rows
   EXPECT_THAT(series(), ElementsAre(1, 2));
-  EXPECT_THAT(tabKeys(), ElementsAre("basis", "raw", "grenzen", "descript", "extrapolation", "mean", "Compare"));
+  EXPECT_THAT(tabKeys(), ElementsAre("basis", "raw", "grenzen", "descript", "extrapolation", "bayes", "mean", "Compare"));
 
   d.DimCboChoose("ppm");
   EXPECT_EQ(app->state.Unit, "ppm");
