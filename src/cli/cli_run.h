@@ -14,7 +14,7 @@
 
 namespace qdx::cli {
 
-enum class Command { Describe, Fit, Test, Ucl, Compare, Report, Bayes };
+enum class Command { Describe, Fit, Test, Ucl, Compare, Report, Assess, Bayes };
 
 // A typed value of an option: the text as given, and whether it was given at all.
 struct Typed {
@@ -35,11 +35,12 @@ struct Options {
   std::string equal = "auto";            // yes, no or auto: the equal-dispersion question
   bool json = false;
   bool log = false;
-  Typed svg;                             // fit: the probability plot written as SVG
+  Typed svg;                             // fit: the probability plot; assess: the workers picture (SVG)
   Typed densitySvg;                      // test, ucl, describe: the frequency picture as SVG
   std::string prior = "informed";        // bayes: informed or vague
   Typed credible, risk;                  // bayes: credible level (70, 90, 95), risk threshold (%)
   Typed categorySvg;                     // bayes: the category chart of the P95 as SVG
+  Typed workerColumn;                    // assess: the column of an imported series that names the worker
 };
 
 // The transformation codes of the plot's menu.

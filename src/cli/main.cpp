@@ -119,6 +119,13 @@ int main(int argc, char** argv) {
   addTyped(*bayes, "--risk", o.risk, "risk threshold in percent (default 30)");
   addTyped(*bayes, "--svg", o.svg, "write the posterior density of P95/OELV as an SVG picture");
   addTyped(*bayes, "--category-svg", o.categorySvg, "write the exposure category chart of P95 as an SVG picture");
+  Binding* assess = command("assess",
+                            "EN 689 assessment: preliminary or statistical test, individual compliance, "
+                            "reassessment interval (needs --oelv)",
+                            Command::Assess);
+  addTyped(*assess, "--worker-column", o.workerColumn,
+           "column of an imported series that names the worker (raw data files hold none)");
+  addTyped(*assess, "--svg", o.svg, "write the workers picture of the between-worker analysis as an SVG picture");
   Binding* report = command("report", "every screen that applies to the input, in the order of the tab strip",
                             Command::Report);
   addTransform(*report, o);

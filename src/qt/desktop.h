@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "analyses/bayes_form.h"
+#include "analyses/assess_form.h"
 #include "analyses/descript_form.h"
 #include "analyses/grenzen_form.h"
 #include "analyses/perc_ex_form.h"
@@ -38,6 +39,7 @@ class UCLWidget;
 class BayesWidget;
 class PlotWidget;
 class VerdelingWidget;
+class AssessWidget;
 class QtHost;
 
 class Desktop : public QObject {
@@ -70,6 +72,7 @@ class Desktop : public QObject {
   BayesForm& bayes;
   TwoSampCompForm& compare;
   PlotForm& plot;
+  AssessForm& assess;       // the EN 689 assessment, opened from the Tools menu
   VerdelingForm verdeling;  // the frequency picture, a window of its own
 
   MainWindow window;
@@ -83,11 +86,12 @@ class Desktop : public QObject {
   TwoSampCompWidget* compareWidget;
   PlotWidget* plotWidget;
   VerdelingWidget* verdelingWidget;
+  AssessWidget* assessWidget;
 
   // The shared menus (the same on every screen).
   QMenu *MenuFile, *menuTools, *menuExtrPol, *MenuMean, *MenuPercEx, *MenuOptions, *MenuHelp;
   QAction *MenuNewQdxFil, *menuopen, *MenuClose, *MenuExit;
-  QAction *MenuPlot, *MenuLand, *MenuJahr, *MenuLeid, *MenuWilks, *MenuTugg, *MenuCompare, *MenuPrinterPrint;
+  QAction *MenuPlot, *MenuLand, *MenuJahr, *MenuLeid, *MenuWilks, *MenuTugg, *MenuCompare, *MenuAssess, *MenuPrinterPrint;
   QAction *MenuColor, *MenuLanguage, *MnuFont, *MenuContents, *MenuIndex, *MenuSearch, *MenuAbout;
 
   ScreenWidget* widgetOf(const std::string& key) const;

@@ -160,7 +160,7 @@ class TstDesktop : public QObject {
     clickTab(d, "Limits");
     QCOMPARE(d.currentWidget(), d.limitsWidget);
     type(d.limitsWidget->QdxValTxB, "0");
-    QCOMPARE(host_.lastText(), std::string("Enter a OELV between 1E-10 and 1E+10"));
+    QCOMPARE(host_.lastText(), std::string("Enter an OELV between 1E-10 and 1E+10"));
     const size_t warned = host_.messages.size();
     QVERIFY(!tabCaptions(d).contains("Mean UCL"));
     QVERIFY(!d.MenuLeid->isEnabled());

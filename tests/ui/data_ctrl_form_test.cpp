@@ -183,6 +183,24 @@ TEST_F(DataCtrlTest, TheTableTakesOnlyWhatTheFileReaderTakes) {
   EXPECT_EQ(app->state.DataType, "R");
 }
 
+// A cell, a new row or a paste that holds two values ("0.5,12" from a CSV export)
+// is refused and names the text; the series stays as it was.
+TEST_F(DataCtrlTest, TwoValuesInACellAreRefused) {
+  DataCtrlForm& d = app->dataCtrl;
+  openSeries({"1", "2", "3"});
+  for (const char* text : {"0.5,12", "0.5\t12", "0,5;1,2"}) {
+    host.messages.clear();
+    d.writeCell(1, text);
+    d.appendRow(text);
+    EXPECT_FALSE(d.PasteResults(0, {"4", text}));
+    EXPECT_THAT(series(), ElementsAre(1, 2, 3)) << text;
+    ASSERT_EQ(host.messages.size(), 3u) << text;
+    for (const auto& m : host.messages) EXPECT_EQ(m.text, Str(937) + text);
+  }
+  EXPECT_TRUE(d.PasteResults(3, {"1.234,5", "1 000"}));
+  EXPECT_THAT(series(), ElementsAre(1, 2, 3, 1000, 1234.5));
+}
+
 TEST_F(DataCtrlTest, AppendingStopsAtTwoThousandResults) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 2000; ++i) lines.push_back(std::to_string(i));
