@@ -211,6 +211,7 @@ void BayesForm::showResult() {
   RiskResTxb.text = Percent(r.risk) + " %";
   if (r.priorDriven) RiskResTxb.text += "  (" + Str(7044) + ")";
   DecisionLbl.text = Acceptable() ? Str(7042) : Str(7043);
+  if (r.priorDriven) DecisionLbl.text += "  (" + Str(7044) + ")";
   DecisionLbl.foreColour = Acceptable() ? kDarkGreen : kDarkRed;
   for (int k = 0; k < 5; ++k) {
     P95CatTxb[k].text = Percent(r.p95Category[k]) + " %";

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "analyses/bayes_form.h"
 #include "analyses/assess_form.h"
 #include "analyses/descript_form.h"
@@ -17,6 +21,8 @@
 #include "cli/plot_screen.h"
 #include "plot/plot_form.h"
 #include "plot/bayes_picture.h"
+#include "series/csv_import.h"
+#include "series/series_csv.h"
 #include "plot/picture_strings.h"
 #include "plot/svg_canvas.h"
 #include "plot/transform.h"
@@ -162,7 +168,14 @@ class Session {
     if (!file.empty()) out_.json["input"]["file"] = file;
 
     file_ = file;
-    if (load(file) && setLimits() && setRange()) runScreens();
+    if (o_.command == Command::Bayes && IsSeriesTable(file)) {
+      // A CSV/TSV series with its non-detects: read by the importer, straight to the
+      // Bayesian screen (the other screens take raw data files).
+      out_.json["input"]["format"] = "csv";
+      if (loadTable(file)) bayes(false);
+    } else if (load(file) && setLimits() && setRange()) {
+      runScreens();
+    }
     if (!out_.ok) {
       out_.lines.clear();
       out_.json = json{{"input", out_.json["input"]}, {"error", out_.error}};
@@ -346,7 +359,7 @@ class Session {
       case Command::Test: return tests({o_.methods.front()}, true);
       case Command::Ucl: return mean({o_.methods.front()}, true);
       case Command::Compare: return compare();
-      case Command::Bayes: return bayes();
+      case Command::Bayes: return bayes(true);
       case Command::Assess: return assess(file_);
       case Command::Report: break;
     }
@@ -622,9 +635,10 @@ class Session {
 
   // The Bayesian screen: the prior, the credible level and the risk threshold set as
   // the screen's settings, then its Calculate command.
-  bool bayes() {
-    if (!show(kTabBayes)) return refuse(Str(7073));
+  bool bayes(bool navigate = true) {
+    if (navigate && !show(kTabBayes)) return refuse(Str(7073));
     BayesForm& f = *bayes_;
+    if (!navigate) f.Activate();
     keepNotes();
     f.SetPrior(o_.prior == "vague" ? BayesPrior::Vague : BayesPrior::Informed);
     if (o_.credible.given) {
@@ -670,6 +684,51 @@ class Session {
                       {"widenings", r.grid.widenings}}},
     };
     keepNotes();
+    return true;
+  }
+
+  // A series table (the program's series CSV, or a laboratory CSV/TSV export whose
+  // layout the importer recognises): its results with "<L", ">L" and intervals go to the
+  // Bayesian screen; the OELV is judged as the limits screen judges it.
+  bool loadTable(const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return refuse(file + ": not a readable file");
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > 64u * 1024 * 1024) return refuse(file + ": not a readable file of at most 64 MB");
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) return refuse(file + ": cannot be read");
+    const std::string t = text.str();
+    const ImportResult r = IsSeriesCsv(t) ? ReadSeriesCsv(t) : ImportSeries(t, DetectLayout(t));
+    if (!r.ok) {
+      std::string why;
+      for (std::size_t i = 0; i < r.errors.size() && i < 5; ++i) why += (i ? "\n" : "") + IssueText(r.errors[i]);
+      return refuse(file + ": " + (why.empty() ? std::string("no results") : why));
+    }
+    for (const ImportIssue& w : r.warnings) out_.notes.push_back("warning: " + IssueText(w));
+    const std::size_t n = r.series.measurements.size();
+    if (n == 0) return refuse(file + ": no results");
+    if (n > 2000) return refuse(file + ": more than 2000 results");
+    const double oelv = ParseNumber(o_.oelv.text);
+    if (!(oelv >= 1e-10 && oelv <= 1e10)) return refuse("--oelv: not a limit value from 1E-10 to 1E+10: " + o_.oelv.text);
+    AnalysisState& s = state();
+    s.ExposureName = r.series.name.empty() ? file : r.series.name;
+    s.Unit = o_.unit.given ? o_.unit.text : r.series.unit.empty() ? std::string("mg/m3") : r.series.unit;
+    s.Oelv = oelv;
+    if (o_.refPeriod.given) s.ReferencePeriod = o_.refPeriod.text;
+    // The display width as the raw data table sets it: the widest result's digits.
+    int width = 0;
+    for (const Measurement& m : r.series.measurements) {
+      for (double x : {m.value, m.qualifier == Qualifier::Interval ? m.upper : m.value}) {
+        const std::string g = GeneralText(x);
+        const std::size_t e = g.find_first_of("ED");
+        width = std::max(width, static_cast<int>(e == std::string::npos ? g.size() : e + 1));
+      }
+    }
+    s.DisplayWidth = static_cast<std::int16_t>(width);
+    bayes_->SetMeasurements(r.series.measurements);
+    out_.json["input"]["results"] = n;
     return true;
   }
 
@@ -882,6 +941,14 @@ std::string MessageText(const std::string& title, const std::string& text) {
   if (t.empty() || t == body) return body;
   if (body.empty()) return t;
   return t + ": " + body;
+}
+
+bool IsSeriesTable(const std::string& file) {
+  const std::size_t dot = file.find_last_of('.');
+  if (dot == std::string::npos || file.find_first_of("/\\", dot) != std::string::npos) return false;
+  std::string ext = file.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == "csv" || ext == "tsv" || ext == "txt";
 }
 
 std::string CheckOptions(const Options& o) {

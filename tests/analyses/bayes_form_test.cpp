@@ -105,6 +105,7 @@ TEST_F(BayesScreen, AllNonDetectsAreLabelledPriorDriven) {
   EXPECT_TRUE(f.PriorDrivenLbl.visible);
   EXPECT_NE(f.P95Txb.text.find(Str(7044)), std::string::npos);
   EXPECT_NE(f.RiskResTxb.text.find(Str(7044)), std::string::npos);
+  EXPECT_NE(f.DecisionLbl.text.find(Str(7044)), std::string::npos);
   EXPECT_TRUE(Has(f.LogLines(), Str(7045)));
 }
 

@@ -47,6 +47,34 @@ TEST_F(Bayes, TextJsonAndCoreAgree) {
   EXPECT_NE(t.out.find("UTL(95%,70%)"), std::string::npos);
 }
 
+// A laboratory CSV with results below several limits, an interval and one above a
+// limit: the series of tools/bayes_reference.R (nd_several_limits), whose R grid gives
+// a risk of 40.545 % with the informed prior (tests/data/bayes_reference.txt).
+TEST_F(Bayes, ReadsASeriesTableWithNonDetects) {
+  const std::string csv = Write("nd.csv", {"value", "<0.02", "<0.05", "0.031", "0.12", "<0.05", "0.08", "0.21",
+                                           "<0.1", "0.045", "0.33", "0.07", "<0.02", "0.15", "0.52", "[0.05;0.1]",
+                                           ">0.9"});
+  const json j = RunJson({"bayes", csv, "--oelv", "1"});
+  const json& b = j["screens"]["bayes"];
+  EXPECT_EQ(j["input"]["format"], "csv");
+  EXPECT_EQ(b["count"], 16);
+  EXPECT_EQ(b["detected"], 9);
+  EXPECT_EQ(b["censored"], 7);
+  EXPECT_NEAR(b["risk"].get<double>(), 40.545, 0.1);
+  // all below their limits: prior-driven, said in the text
+  const std::string below = Write("below.csv", {"value", "<0.1", "<0.1", "<0.05", "<0.1"});
+  const CliOutput t = Run({"bayes", below, "--oelv", "1"});
+  ASSERT_EQ(t.status, 0) << t.err;
+  EXPECT_NE(t.out.find("prior-driven"), std::string::npos);
+  EXPECT_EQ(RunJson({"bayes", below, "--oelv", "1"})["screens"]["bayes"]["priorDriven"], true);
+  // a cell that is no result: the importer's message naming row and column
+  const std::string bad = Write("bad.csv", {"value", "0.2", "abc"});
+  const CliOutput r = Run({"bayes", bad, "--oelv", "1"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("Row 3, column 1"), std::string::npos) << r.err;
+}
+
 TEST_F(Bayes, PicturesAreWrittenAndBadSettingsRefused) {
   const std::string welding = Example("welding_fume_6.qdx");
   const CliOutput ok = Run({"bayes", welding, "--oelv", "1", "--svg", "d.svg", "--category-svg", "c.svg"});
