@@ -43,10 +43,6 @@ struct Options {
   Typed workerColumn;                    // assess: the column of an imported series that names the worker
 };
 
-// Whether `file` is a series table (*.csv, *.tsv, *.txt) that bayes reads through the
-// importer, with its results below, above or between limits.
-bool IsSeriesTable(const std::string& file);
-
 // The transformation codes of the plot's menu.
 const std::vector<std::string>& TransformationCodes();
 

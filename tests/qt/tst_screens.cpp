@@ -71,7 +71,7 @@ class TstScreens : public QObject {
   void nothingClipped_data() {
     QTest::addColumn<QString>("step");
     for (const char* s : {"start", "descriptive", "raw", "detection", "limits", "leidel", "wilks", "en689",
-                          "sampleSize", "jahr", "land", "bayes", "compare", "descript"})
+                          "sampleSize", "jahr", "land", "bayes", "compare", "descript", "assess"})
       QTest::newRow(s) << s;
   }
   void nothingClipped() {
@@ -123,6 +123,8 @@ class TstScreens : public QObject {
     } else if (step == "descript") {
       d.nav.ClickTab(qdx::kTabDescript);
       d.redraw();
+    } else if (step == "assess") {
+      d.MenuAssess->trigger();
     }
     QWidget* page = d.window.screens()->currentWidget();
     QVERIFY(page);
