@@ -51,6 +51,7 @@ BayesForm::BayesForm(AnalysisState& state, Host& host) : state_(state), host_(ho
   AmCatFrm.text = Str(7051);
   for (int k = 0; k < 5; ++k) CatLbl[k].text = Str(7053 + k);
   MenuLog.text = Str(62);
+  MenuReportPrint.text = Str(5136);
   MenuFormPrint.text = Str(76);
   for (Control* box : {&NameTxb, &CountTxb, &DetectTxb, &CensTxb, &IgnoredTxb, &LimitTxb, &GmTxb,
                        &GsdTxb, &P95Txb, &AmTxb, &ExcTxb, &RiskResTxb, &P95BestTxb, &AmBestTxb})
@@ -84,8 +85,22 @@ std::vector<Measurement> BayesForm::series() const {
   return s;
 }
 
+std::vector<double> BayesForm::inputKey() const {
+  std::vector<double> key{state_.Oelv};
+  for (const Measurement& m : series()) {
+    key.push_back(m.value);
+    key.push_back(static_cast<double>(m.qualifier));
+    key.push_back(m.upper);
+  }
+  return key;
+}
+
+bool BayesForm::sameInput() const { return inputKey() == inputKey_; }
+
 void BayesForm::Activate() {
   state_.ActiveScreen = Str(7000);
+  // Another series or limit since the last Calculate: its result no longer applies.
+  if (hasResult_ && !sameInput()) hasResult_ = false;
   showData();
   showResult();
 }
@@ -145,6 +160,7 @@ bool BayesForm::PressCalculate() {
   }
   host_.setBusy(true);
   result_ = BayesAnalysis(s, state_.Oelv, prior_, credible_);
+  inputKey_ = inputKey();
   host_.setBusy(false);
   hasResult_ = true;
   showResult();
@@ -195,6 +211,7 @@ void BayesForm::showResult() {
   RiskResTxb.text = Percent(r.risk) + " %";
   if (r.priorDriven) RiskResTxb.text += "  (" + Str(7044) + ")";
   DecisionLbl.text = Acceptable() ? Str(7042) : Str(7043);
+  if (r.priorDriven) DecisionLbl.text += "  (" + Str(7044) + ")";
   DecisionLbl.foreColour = Acceptable() ? kDarkGreen : kDarkRed;
   for (int k = 0; k < 5; ++k) {
     P95CatTxb[k].text = Percent(r.p95Category[k]) + " %";

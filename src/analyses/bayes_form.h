@@ -59,7 +59,7 @@ class BayesForm : public Screen {
   Control RiskResLbl, RiskResTxb, DecisionFrm, DecisionLbl, PriorDrivenLbl;
   Control P95CatFrm, AmCatFrm, P95CatTxb[5], AmCatTxb[5], P95BestTxb, AmBestTxb, CatLbl[5];
   Control IntegrationLbl;
-  Control MenuReport, MenuLog, MenuFormPrint;
+  Control MenuReport, MenuLog, MenuReportPrint, MenuFormPrint;
 
  private:
   std::vector<Measurement> series() const;
@@ -76,6 +76,10 @@ class BayesForm : public Screen {
   double threshold_ = 30;
   BayesResult result_;
   bool hasResult_ = false;
+  // What the result was computed from: a result of another series or limit is not shown.
+  std::vector<double> inputKey_;
+  bool sameInput() const;
+  std::vector<double> inputKey() const;
 };
 
 }  // namespace qdx

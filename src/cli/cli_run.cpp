@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "analyses/bayes_form.h"
 #include "analyses/assess_form.h"
 #include "analyses/descript_form.h"
 #include "analyses/grenzen_form.h"
@@ -23,7 +24,9 @@
 #include "cli/plot_screen.h"
 #include "files/qdx_file.h"
 #include "plot/plot_form.h"
+#include "plot/bayes_picture.h"
 #include "plot/picture_strings.h"
+#include "plot/svg_canvas.h"
 #include "plot/transform.h"
 #include "plot/verdeling_form.h"
 #include "series/csv_import.h"
@@ -159,6 +162,7 @@ class Session {
     tests_ = std::make_unique<PercExForm>(s, host_);
     ucl_ = std::make_unique<UCLForm>(s, host_);
     compare_ = std::make_unique<TwoSampCompForm>(s, host_);
+    bayes_ = std::make_unique<BayesForm>(s, host_);
     assess_ = std::make_unique<AssessForm>(s, host_);
     Navigator& nav = app_.nav;
     nav.Register(kTabLimits, limits_.get(), [this] { limits_->BasisStatus(); });
@@ -167,6 +171,7 @@ class Session {
     nav.Register(kTabTests, tests_.get(), [this] { tests_->BasisStatus(); });
     nav.Register(kTabMean, ucl_.get(), {});
     nav.Register(kTabCompare, compare_.get(), {});
+    nav.Register(kTabBayes, bayes_.get(), {});
     nav.Register(kTabAssess, assess_.get(), {});
     nav.RegisterCommand(kCmdJahr, [this] { ucl_->PressJahr(); });
     nav.RegisterCommand(kCmdLand, [this] { ucl_->PressLand(); });
@@ -188,7 +193,14 @@ class Session {
       out_.json["input"]["coefficientFiles"] = used;
 
     file_ = file;
-    if (load(file) && setLimits() && setRange()) runScreens();
+    if (o_.command == Command::Bayes && !IsQdxName(file)) {
+      // A CSV/TSV series with its non-detects: read by the importer, straight to the
+      // Bayesian screen (the other screens take raw data files).
+      out_.json["input"]["format"] = "csv";
+      if (loadTable(file)) bayes(false);
+    } else if (load(file) && setLimits() && setRange()) {
+      runScreens();
+    }
     if (!out_.ok) {
       out_.lines.clear();
       out_.json = json{{"input", out_.json["input"]}, {"error", out_.error}};
@@ -220,6 +232,7 @@ class Session {
       case Command::Ucl: return "ucl";
       case Command::Compare: return "compare";
       case Command::Report: return "report";
+      case Command::Bayes: return "bayes";
       case Command::Assess: return "assess";
     }
     return {};
@@ -507,6 +520,7 @@ class Session {
       case Command::Test: return tests({o_.methods.front()}, true);
       case Command::Ucl: return mean({o_.methods.front()}, true);
       case Command::Compare: return compare();
+      case Command::Bayes: return bayes(true);
       case Command::Assess: return assess(file_);
       case Command::Report: break;
     }
@@ -780,6 +794,104 @@ class Session {
     return true;
   }
 
+  // The Bayesian screen: the prior, the credible level and the risk threshold set as
+  // the screen's settings, then its Calculate command.
+  bool bayes(bool navigate = true) {
+    if (navigate && !show(kTabBayes)) return refuse(Str(7073));
+    BayesForm& f = *bayes_;
+    if (!navigate) f.Activate();
+    keepNotes();
+    f.SetPrior(o_.prior == "vague" ? BayesPrior::Vague : BayesPrior::Informed);
+    if (o_.credible.given) {
+      const std::string t = TrimText(o_.credible.text);
+      const double v = ParseNumber(t);
+      if (t.find_first_not_of("0123456789.") != std::string::npos || !f.SetCredible(v))
+        return refuse(MessageText(Str(7070), Str(7072)));
+    }
+    if (o_.risk.given && !f.SetRiskThreshold(o_.risk.text)) return refuse(Str(7071));
+    if (!f.PressCalculate()) return refuse(Str(7073));
+    add(f.LogLines());
+    const BayesResult& r = f.Result();
+    auto interval = [](const BayesInterval& v) {
+      return json{{"median", v.median}, {"lower", v.lower}, {"upper", v.upper}};
+    };
+    auto categories = [](const std::array<double, 5>& c) {
+      return json::array({c[0], c[1], c[2], c[3], c[4]});
+    };
+    screens_["bayes"] = json{
+        {"prior", o_.prior},
+        {"credible", f.Credible()},
+        {"riskThreshold", f.RiskThreshold()},
+        {"count", r.count},
+        {"detected", r.detected},
+        {"censored", r.censored},
+        {"ignored", r.ignored},
+        {"priorDriven", r.priorDriven},
+        {"gm", interval(r.gm)},
+        {"gsd", interval(r.gsd)},
+        {"p95", interval(r.p95)},
+        {"am", interval(r.am)},
+        {"exceedancePct", interval(r.exceedance)},
+        {"risk", r.risk},
+        {"acceptable", f.Acceptable()},
+        {"decision", shownText(f.DecisionLbl.text)},
+        {"p95Categories", categories(r.p95Category)},
+        {"p95MostProbable", r.p95MostProbable},
+        {"amCategories", categories(r.amCategory)},
+        {"amMostProbable", r.amMostProbable},
+        {"grid", json{{"muCells", r.grid.muCells},
+                      {"lnSigmaCells", r.grid.lnSigmaCells},
+                      {"edgeMass", r.grid.edgeMass},
+                      {"widenings", r.grid.widenings}}},
+    };
+    keepNotes();
+    return true;
+  }
+
+  // A series table (the program's series CSV, or a laboratory CSV/TSV export whose
+  // layout the importer recognises): its results with "<L", ">L" and intervals go to the
+  // Bayesian screen; the OELV is judged as the limits screen judges it.
+  bool loadTable(const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return refuse(file + ": not a readable file");
+    if (std::filesystem::file_size(file, ec) > kMaxSeriesBytes) return refuse(file + ": the file is too large for a series");
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) return refuse(file + ": cannot be read");
+    const std::string t = text.str();
+    const ImportResult r = IsSeriesCsv(t) ? ReadSeriesCsv(t) : ImportSeries(t, DetectLayout(t));
+    if (!r.ok) {
+      std::string why;
+      for (std::size_t i = 0; i < r.errors.size() && i < 5; ++i) why += (i ? "\n" : "") + IssueText(r.errors[i]);
+      return refuse(file + ": " + (why.empty() ? std::string("no results") : why));
+    }
+    for (const ImportIssue& w : r.warnings) out_.notes.push_back("warning: " + IssueText(w));
+    const std::size_t n = r.series.measurements.size();
+    if (n == 0) return refuse(file + ": no results");
+    if (n > 2000) return refuse(file + ": more than 2000 results");
+    const double oelv = ParseNumber(o_.oelv.text);
+    if (!(oelv >= 1e-10 && oelv <= 1e10)) return refuse("--oelv: not a limit value from 1E-10 to 1E+10: " + o_.oelv.text);
+    AnalysisState& s = state();
+    s.ExposureName = r.series.name.empty() ? file : r.series.name;
+    s.Unit = o_.unit.given ? o_.unit.text : r.series.unit.empty() ? std::string("mg/m3") : r.series.unit;
+    s.Oelv = oelv;
+    if (o_.refPeriod.given) s.ReferencePeriod = o_.refPeriod.text;
+    // The display width as the raw data table sets it: the widest result's digits.
+    int width = 0;
+    for (const Measurement& m : r.series.measurements) {
+      for (double x : {m.value, m.qualifier == Qualifier::Interval ? m.upper : m.value}) {
+        const std::string g = GeneralText(x);
+        const std::size_t e = g.find_first_of("ED");
+        width = std::max(width, static_cast<int>(e == std::string::npos ? g.size() : e + 1));
+      }
+    }
+    s.DisplayWidth = static_cast<std::int16_t>(width);
+    bayes_->SetMeasurements(r.series.measurements);
+    out_.json["input"]["results"] = n;
+    return true;
+  }
+
   // The EN 689 assessment of a raw data file (no workers, no dates) or of an
   // imported series (loadSeries), whose workers and dates AssessForm takes.
   bool assess(const std::string& file) {
@@ -905,6 +1017,23 @@ class Session {
   // as "Save Picture" writes it; a failure is the program's message and leaves the
   // run's blocks as they are.
   void writePicture() {
+    if (o_.command == Command::Bayes) {
+      // --svg: the posterior density of P95/OELV; --category-svg: the category chart.
+      const BayesResult& r = bayes_->Result();
+      const double threshold = bayes_->RiskThreshold();
+      for (const Typed* t : {&o_.svg, &o_.categorySvg}) {
+        if (!t->given) continue;
+        const std::string failure =
+            t == &o_.svg ? SavePictureSvg(t->text, 800, 500, [&](Canvas& c) { DrawBayesDensity(c, r); })
+                         : SavePictureSvg(t->text, 800, 500, [&](Canvas& c) {
+                             DrawBayesCategories(c, r.p95Category, threshold, Str(7050));
+                           });
+        if (failure.empty()) continue;
+        out_.pictureFailed = true;
+        out_.notes.push_back("error: " + MessageText(Str(kStrSavePicture), Str(kStrPicNotSaved) + failure));
+      }
+      return;
+    }
     const Typed& target = o_.command == Command::Fit || o_.command == Command::Assess ? o_.svg : o_.densitySvg;
     if (!target.given) return;
     const std::string failure = o_.command == Command::Fit      ? WritePlotSvg(state(), host_, plot_->TransfCode, target.text)
@@ -943,6 +1072,7 @@ class Session {
   std::unique_ptr<PercExForm> tests_;
   std::unique_ptr<UCLForm> ucl_;
   std::unique_ptr<TwoSampCompForm> compare_;
+  std::unique_ptr<BayesForm> bayes_;
   std::unique_ptr<AssessForm> assess_;
   std::string file_;
   RunResult out_;
@@ -1008,6 +1138,10 @@ std::string CheckOptions(const Options& o) {
     case Command::Compare:
       if (!o.refGm.given || !o.refGsd.given) return "compare needs the reference --ref-gm and --ref-gsd";
       break;
+    case Command::Bayes:
+      if (!o.oelv.given) return noOelv;
+      if (o.files.empty()) return "bayes needs the results themselves: give a raw data file";
+      break;
     case Command::Assess:
       if (!o.oelv.given) return noOelv;
       if (o.files.empty()) return "assess needs the individual results: give a raw data file";
@@ -1038,12 +1172,13 @@ std::string CheckOptions(const Options& o) {
     return "--equal: yes, no or auto";
   if (o.command == Command::Report && o.oelv.given == false && !o.methods.empty())
     return noOelv;
-  if (o.svg.given && o.command != Command::Fit && o.command != Command::Assess)
-    return "--svg writes the probability plot of fit";
+  if (o.svg.given && o.command != Command::Fit && o.command != Command::Assess && o.command != Command::Bayes)
+    return "--svg writes the probability plot of fit, the workers picture of assess or the posterior density of bayes";
   if (o.workerColumn.given && o.command != Command::Assess) return "--worker-column belongs to assess";
   if (o.densitySvg.given && o.command != Command::Test && o.command != Command::Ucl &&
       o.command != Command::Describe)
     return "--density-svg writes the frequency picture of test, ucl and describe";
+  if (o.categorySvg.given && o.files.size() > 1) return "--category-svg writes the picture of one input: give one file";
   if ((o.svg.given || o.densitySvg.given) && o.files.size() > 1)
     return std::string(o.svg.given ? "--svg" : "--density-svg") + " writes the picture of one input: give one file";
   return {};

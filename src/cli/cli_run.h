@@ -14,7 +14,7 @@
 
 namespace qdx::cli {
 
-enum class Command { Describe, Fit, Test, Ucl, Compare, Report, Assess };
+enum class Command { Describe, Fit, Test, Ucl, Compare, Report, Assess, Bayes };
 
 // A typed value of an option: the text as given, and whether it was given at all.
 struct Typed {
@@ -37,6 +37,9 @@ struct Options {
   bool log = false;
   Typed svg;                             // fit: the probability plot; assess: the workers picture (SVG)
   Typed densitySvg;                      // test, ucl, describe: the frequency picture as SVG
+  std::string prior = "informed";        // bayes: informed or vague
+  Typed credible, risk;                  // bayes: credible level (70, 90, 95), risk threshold (%)
+  Typed categorySvg;                     // bayes: the category chart of the P95 as SVG
   Typed workerColumn;                    // assess: the column of an imported series that names the worker
 };
 

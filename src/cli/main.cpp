@@ -210,6 +210,15 @@ int main(int argc, char** argv) {
              "write the lognormal frequency distribution picture after the screen has run as an SVG picture");
   Binding* compare = command("compare", "comparison screen (needs --ref-gm and --ref-gsd)", Command::Compare);
   addReference(*compare, o);
+  Binding* bayes = command("bayes",
+                           "Bayesian analysis: overexposure risk P(P95 > OELV) and exposure categories (needs --oelv)",
+                           Command::Bayes);
+  bayes->app->add_option("--prior", o.prior, "prior on the GSD: informed (default) or vague")
+      ->check(CLI::IsMember({"informed", "vague"}));
+  addTyped(*bayes, "--credible", o.credible, "credible level in percent: 70, 90 (default) or 95");
+  addTyped(*bayes, "--risk", o.risk, "risk threshold in percent (default 30)");
+  addTyped(*bayes, "--svg", o.svg, "write the posterior density of P95/OELV as an SVG picture");
+  addTyped(*bayes, "--category-svg", o.categorySvg, "write the exposure category chart of P95 as an SVG picture");
   Binding* assess = command("assess",
                             "EN 689 assessment: preliminary or statistical test, individual compliance, "
                             "reassessment interval (needs --oelv)",

@@ -25,18 +25,18 @@ struct Frame {
   double w, h, left, right, top, bottom;
 };
 
-Frame Begin(Canvas& c) {
+Frame Begin(Canvas& c, double top) {
   const double w = std::max(1, c.pixelWidth()) * kTwipsPerPixel;
   const double h = std::max(1, c.pixelHeight()) * kTwipsPerPixel;
   c.setScale(w, h);
   c.clear(kWhite);
-  return {w, h, 0.12 * w, 0.95 * w, 0.12 * h, 0.82 * h};
+  return {w, h, 0.12 * w, 0.95 * w, top * h, 0.82 * h};
 }
 
 }  // namespace
 
 void DrawBayesDensity(Canvas& c, const BayesResult& r) {
-  const Frame f = Begin(c);
+  const Frame f = Begin(c, 0.2);
   TextStyle title;
   title.bold = true;
   title.align = HAlign::Centre;
@@ -85,13 +85,13 @@ void DrawBayesDensity(Canvas& c, const BayesResult& r) {
   vert.valign = VAlign::Middle;
   c.text(0.04 * f.w, (f.top + f.bottom) / 2, Str(7082), vert);
   TextStyle note = tick;
-  note.align = HAlign::Right;
-  c.text(f.right, f.top, Str(7040) + " " + Fixed(r.risk, 1) + " %", note);
+  note.align = HAlign::Centre;
+  c.text(f.w / 2, 0.03 * f.h + 260, Str(7040) + " " + Fixed(r.risk, 1) + " %", note);
 }
 
 void DrawBayesCategories(Canvas& c, const std::array<double, 5>& percent, double threshold,
                          const std::string& title) {
-  const Frame f = Begin(c);
+  const Frame f = Begin(c, 0.18);
   TextStyle t;
   t.bold = true;
   t.align = HAlign::Centre;

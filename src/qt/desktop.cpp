@@ -9,6 +9,7 @@
 #include "files/qdx_file.h"
 #include "qt/assess_widget.h"
 #include "qt/basis_widget.h"
+#include "qt/bayes_widget.h"
 #include "qt/data_ctrl_widget.h"
 #include "qt/plot_widget.h"
 #include "qt/qt_host.h"
@@ -54,6 +55,7 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
       descript(adopt<DescriptForm>(app, kTabDescript, [](DescriptForm& f) { f.BasisDescStat(); })),
       tests(adopt<PercExForm>(app, kTabTests, [](PercExForm& f) { f.BasisStatus(); })),
       ucl(adopt<UCLForm>(app, kTabMean)),
+      bayes(adopt<BayesForm>(app, kTabBayes)),
       compare(adopt<TwoSampCompForm>(app, kTabCompare)),
       plot(adopt<PlotForm>(app, kTabPlot, [](PlotForm& f) { f.PlotStatus(); })),
       assess(adopt<AssessForm>(app, kTabAssess)),
@@ -66,12 +68,14 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
   descriptWidget = new DescriptWidget(descript);
   testsWidget = new PercExWidget(tests);
   uclWidget = new UCLWidget(ucl);
+  bayesWidget = new BayesWidget(bayes);
   compareWidget = new TwoSampCompWidget(compare);
   addPage(kTabStart, basisWidget);
   addPage(kTabRaw, dataWidget);
   addPage(kTabLimits, limitsWidget);
   addPage(kTabDescript, descriptWidget);
   addPage(kTabTests, testsWidget);
+  addPage(kTabBayes, bayesWidget);
   addPage(kTabMean, uclWidget);
   addPage(kTabCompare, compareWidget);
   plotWidget = new PlotWidget(plot);

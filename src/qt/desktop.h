@@ -7,6 +7,7 @@
 #include <QObject>
 #include <memory>
 
+#include "analyses/bayes_form.h"
 #include "analyses/assess_form.h"
 #include "analyses/descript_form.h"
 #include "analyses/grenzen_form.h"
@@ -35,6 +36,7 @@ class PercExWidget;
 class TwoSampCompWidget;
 class DescriptWidget;
 class UCLWidget;
+class BayesWidget;
 class PlotWidget;
 class VerdelingWidget;
 class AssessWidget;
@@ -67,6 +69,7 @@ class Desktop : public QObject {
   DescriptForm& descript;
   PercExForm& tests;
   UCLForm& ucl;
+  BayesForm& bayes;
   TwoSampCompForm& compare;
   PlotForm& plot;
   AssessForm& assess;       // the EN 689 assessment, opened from the Tools menu
@@ -79,6 +82,7 @@ class Desktop : public QObject {
   DescriptWidget* descriptWidget;
   PercExWidget* testsWidget;
   UCLWidget* uclWidget;
+  BayesWidget* bayesWidget;
   TwoSampCompWidget* compareWidget;
   PlotWidget* plotWidget;
   VerdelingWidget* verdelingWidget;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qt/bayes_widget.h"
 #include "qt/data_ctrl_widget.h"
 #include "qt/desktop.h"
 #include "qt/result_widgets.h"
@@ -247,6 +248,9 @@ QtPrinter* attachPrinting(Desktop& d) {
   on(d.dataWidget->MenuPrinterPrint, form);
   on(d.descriptWidget->MenuFormPrint, form);
   on(d.uclWidget->MenuFormPrint, form);
+  on(d.bayesWidget->MenuFormPrint, form);
+  on(d.bayesWidget->MenuReportPrint,
+     [&d, printer] { ReportToPrinter(*printer, d.host, d.bayes.caption, d.bayes.ReportLines()); });
   on(d.dataWidget->menuPrintgrid, [&d, printer] { GridToPrinter(*printer, d.host, d.data); });
   on(d.descriptWidget->MenuReportPrint,
      [&d, printer] { ReportToPrinter(*printer, d.host, d.descript.caption, d.descript.ReportLines()); });

@@ -77,21 +77,23 @@ struct Likelihood {
 Likelihood MakeLikelihood(const std::vector<BayesBounds>& y, BayesPrior prior) {
   Likelihood lk;
   lk.prior = prior;
+  // Sorted first, so that the order of the series cannot change a single bit.
   std::vector<std::pair<double, double>> cens;
-  double sum = 0;
+  std::vector<double> det;
   for (const BayesBounds& b : y) {
     if (b.lower == b.upper) {
-      ++lk.detected;
-      sum += b.lower;
+      det.push_back(b.lower);
     } else {
       cens.emplace_back(b.lower, b.upper);
     }
   }
+  std::sort(det.begin(), det.end());
+  lk.detected = static_cast<int>(det.size());
   if (lk.detected > 0) {
+    double sum = 0;
+    for (double v : det) sum += v;
     lk.mean = sum / lk.detected;
-    for (const BayesBounds& b : y) {
-      if (b.lower == b.upper) lk.ss += (b.lower - lk.mean) * (b.lower - lk.mean);
-    }
+    for (double v : det) lk.ss += (v - lk.mean) * (v - lk.mean);
   }
   std::sort(cens.begin(), cens.end());
   for (const auto& c : cens) {
@@ -198,7 +200,7 @@ Mode FindMode(const Likelihood& lk, const Box& lim, double mu0, double t0) {
 // The weights of the grid over the box: per row of ln sigma the detects' Gaussian
 // factor integrated exactly over each cell of mu (so a row whose sigma is far below the
 // cell width still gets its right mass), the prior and the censored results at the
-// cell centre. Returns the log weights.
+// cell centre. Leaves the log weights in g.weight.
 void FillGrid(const Likelihood& lk, const Box& box, BayesGrid& g) {
   const int nm = g.muCells, nt = g.lnSigmaCells;
   g.muLow = box.muLo;

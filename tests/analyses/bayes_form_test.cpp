@@ -63,6 +63,21 @@ TEST_F(BayesScreen, ComputesFromTheRawResultsAndShowsTheDecision) {
   EXPECT_EQ(f.DecisionLbl.text, Str(7042));
 }
 
+TEST_F(BayesScreen, AResultOfAnotherSeriesOrLimitIsNotShown) {
+  BayesForm f(s, host);
+  ASSERT_TRUE(f.PressCalculate());
+  f.Activate();
+  EXPECT_TRUE(f.RiskResTxb.visible);  // same series: kept
+  s.Oelv = 2;
+  f.Activate();
+  EXPECT_FALSE(f.HasResult());
+  EXPECT_FALSE(f.RiskResTxb.visible);
+  ASSERT_TRUE(f.PressCalculate());
+  s.RawValues[3] = 0.09;
+  f.Activate();
+  EXPECT_FALSE(f.HasResult());
+}
+
 TEST_F(BayesScreen, RefusesBadSettingsAndKeepsTheOldOnes) {
   BayesForm f(s, host);
   for (const char* bad : {"", "abc", "0", "100", "-5", "30x", "1e5"}) {
@@ -90,6 +105,7 @@ TEST_F(BayesScreen, AllNonDetectsAreLabelledPriorDriven) {
   EXPECT_TRUE(f.PriorDrivenLbl.visible);
   EXPECT_NE(f.P95Txb.text.find(Str(7044)), std::string::npos);
   EXPECT_NE(f.RiskResTxb.text.find(Str(7044)), std::string::npos);
+  EXPECT_NE(f.DecisionLbl.text.find(Str(7044)), std::string::npos);
   EXPECT_TRUE(Has(f.LogLines(), Str(7045)));
 }
 

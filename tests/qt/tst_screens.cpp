@@ -17,6 +17,7 @@
 #include <QTabBar>
 
 #include "qt/basis_widget.h"
+#include "qt/bayes_widget.h"
 #include "qt/data_ctrl_widget.h"
 #include "qt/desktop.h"
 #include "qt/result_widgets.h"
@@ -70,7 +71,7 @@ class TstScreens : public QObject {
   void nothingClipped_data() {
     QTest::addColumn<QString>("step");
     for (const char* s : {"start", "descriptive", "raw", "detection", "limits", "leidel", "wilks", "en689",
-                          "sampleSize", "jahr", "land", "compare", "descript", "assess"})
+                          "sampleSize", "jahr", "land", "bayes", "compare", "descript", "assess"})
       QTest::newRow(s) << s;
   }
   void nothingClipped() {
@@ -107,6 +108,10 @@ class TstScreens : public QObject {
       d.MenuJahr->trigger();
     } else if (step == "land") {
       d.MenuLand->trigger();
+    } else if (step == "bayes") {
+      d.nav.ClickTab(qdx::kTabBayes);
+      d.redraw();
+      QTest::mouseClick(d.bayesWidget->CalcCmd, Qt::LeftButton);
     } else if (step == "compare") {
       d.MenuCompare->trigger();
       option(d.compareWidget->SampOpt);

@@ -178,7 +178,7 @@ TEST(BayesAnalysis, ScalesWithTheOelvAndIgnoresOrder) {
   const BayesResult c = BayesAnalysis(reversed, 1.0, BayesPrior::Informed, 95);
   EXPECT_NEAR(a.risk, b.risk, 1e-6);
   EXPECT_NEAR(a.p95.upper / 10, b.p95.upper, 1e-9 * b.p95.upper);
-  EXPECT_NEAR(a.risk, c.risk, 1e-6);  // the box follows the mode, found in another order
+  EXPECT_EQ(a.risk, c.risk);
   // a wider credible level gives a wider interval
   const BayesResult n = BayesAnalysis(x, 1.0, BayesPrior::Informed, 70);
   EXPECT_LT(a.p95.lower, n.p95.lower);
