@@ -223,16 +223,21 @@ std::array<double, kAsr94CofCount> Asr94CofNumbers(const CoefficientTables& tabl
   return out;
 }
 
-void LoadCoefficientFiles(const std::string& directory) {
-  std::string prefix = directory;
-  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+void LoadCoefficientFiles(const std::string& directory, const std::string& fallback) {
+  auto inFolder = [](std::string folder, const char* name) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + name;
+  };
+  // The first complete copy of a file: the one of `directory`, else the one of `fallback`.
+  auto read = [&](const char* name, int count, double* out) {
+    if (ReadCoefficientNumbers(inFolder(directory, name), count, out)) return true;
+    return !fallback.empty() && ReadCoefficientNumbers(inFolder(fallback, name), count, out);
+  };
   CoefficientTables tables = BuiltInCoefficients();
   std::array<double, kQuoridexCofCount> cof{};
-  if (ReadCoefficientNumbers(prefix + "QUORIDEX.COF", kQuoridexCofCount, cof.data()))
-    ApplyQuoridexCof(cof.data(), tables);
+  if (read("QUORIDEX.COF", kQuoridexCofCount, cof.data())) ApplyQuoridexCof(cof.data(), tables);
   std::array<double, kAsr94CofCount> sw{};
-  if (ReadCoefficientNumbers(prefix + "asr94COF.txt", kAsr94CofCount, sw.data()))
-    ApplyAsr94Cof(sw.data(), tables);
+  if (read("asr94COF.txt", kAsr94CofCount, sw.data())) ApplyAsr94Cof(sw.data(), tables);
   SetCoefficients(tables);
 }
 

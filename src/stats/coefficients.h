@@ -1,7 +1,8 @@
 #pragma once
 // The constant tables of the statistical library. They are built into the program
 // and may be overridden at start-up by the two coefficient files "QUORIDEX.COF" and
-// "asr94COF.txt" of the working directory (LoadCoefficientFiles).
+// "asr94COF.txt" of the working directory or of the installed data folder
+// (LoadCoefficientFiles).
 
 #include <array>
 #include <string>
@@ -59,7 +60,9 @@ std::array<double, kAsr94CofCount> Asr94CofNumbers(const CoefficientTables& tabl
 
 // Reads "QUORIDEX.COF" and "asr94COF.txt" from `directory` (the working directory
 // when empty) and overrides the built-in tables with each file that is complete.
-// A missing, short or unreadable file leaves the built-in values of its tables.
-void LoadCoefficientFiles(const std::string& directory = "");
+// A file that is missing, short or unreadable there is read from `fallback` (the
+// installed data folder) when one is given; failing that too, its tables keep
+// their built-in values.
+void LoadCoefficientFiles(const std::string& directory = "", const std::string& fallback = "");
 
 }  // namespace qdx

@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include "files/data_folder.h"
 #include "state/version.h"
 #include "stats/coefficients.h"
 
@@ -18,7 +19,8 @@ Application::Application(Host& h)
 void Application::Start(const std::string& coefficientFolder) {
   state.Cr = std::string("\r");
   state.VersionText = MakeVersionText();
-  LoadCoefficientFiles(coefficientFolder);
+  // The working folder's files first; an installed program falls back on its own copies.
+  LoadCoefficientFiles(coefficientFolder, coefficientFolder.empty() ? InstalledDataFolder() : std::string());
   state.ModifyMode = false;
   state.Unit.clear();
   state.Duration.clear();

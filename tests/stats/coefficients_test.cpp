@@ -108,6 +108,29 @@ TEST_F(CoefficientFiles, EachCompleteFileIsAppliedOnItsOwn) {
   EXPECT_EQ(Coefficients().TailCoef, BuiltInCoefficients().TailCoef);
 }
 
+TEST_F(CoefficientFiles, InstalledFolderServesWhereTheWorkingFolderHasNoCompleteFile) {
+  // The working folder (dir_/work) holds a short QUORIDEX.COF and no asr94COF.txt;
+  // the installed folder (dir_/share) holds both files complete.
+  fs::create_directories(dir_ / "work");
+  fs::create_directories(dir_ / "share");
+  std::ofstream(dir_ / "work" / "QUORIDEX.COF") << positions(kQuoridexCofCount - 1);
+  std::ofstream(dir_ / "share" / "QUORIDEX.COF") << positions(kQuoridexCofCount);
+  std::ofstream(dir_ / "share" / "asr94COF.txt") << positions(kAsr94CofCount);
+  LoadCoefficientFiles((dir_ / "work").string(), (dir_ / "share").string());
+  EXPECT_EQ(Coefficients().RankitTable[195], 195);
+  EXPECT_EQ(Coefficients().th, 49);
+
+  // A complete file of the working folder wins over the installed copy.
+  std::ofstream(dir_ / "work" / "asr94COF.txt") << positions(kAsr94CofCount).replace(0, 1, "7");
+  LoadCoefficientFiles((dir_ / "work").string(), (dir_ / "share").string());
+  EXPECT_EQ(Coefficients().th, 49);
+  EXPECT_EQ(Coefficients().SwCoef[0][1], 7);
+
+  // Without an installed folder the short file leaves the built-in values.
+  LoadCoefficientFiles((dir_ / "work").string());
+  EXPECT_EQ(Coefficients().RankitTable, BuiltInCoefficients().RankitTable);
+}
+
 TEST_F(CoefficientFiles, ReaderAcceptsBlanksLineEndsAndExponents) {
   write("n.txt", "  1.5 ,-2e-3\r\n\n3D2,\n 4 \n");
   double v[4] = {};
