@@ -189,6 +189,7 @@ void Desktop::redraw() {
   renderMenus();
   w->render();
   testsWidget->MenuFreqDist->setEnabled(tests.MenuFreqDist.enabled);
+  emit redrawn();
 }
 
 }  // namespace qdx
