@@ -9,8 +9,8 @@
 #   share/applications/, share/metainfo/, share/mime/packages/, share/icons/hicolor/
 #   share/man/man1/, share/bash-completion/completions/, share/doc/quoridex/
 #
-# The programs find share/quoridex beside their own bin folder (src/files/data_folder.h),
-# so the installed tree may be moved as a whole.
+# The programs read nothing from share/quoridex: the coefficient values and the help
+# book are built in, so the installed tree may be moved as a whole.
 
 include(GNUInstallDirs)
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analyses/assess_form.h"
 #include "analyses/descript_form.h"
 #include "analyses/grenzen_form.h"
 #include "analyses/mean_common.h"
@@ -132,6 +133,7 @@ class Session {
     tests_ = std::make_unique<PercExForm>(s, host_);
     ucl_ = std::make_unique<UCLForm>(s, host_);
     compare_ = std::make_unique<TwoSampCompForm>(s, host_);
+    assess_ = std::make_unique<AssessForm>(s, host_);
     Navigator& nav = app_.nav;
     nav.Register(kTabLimits, limits_.get(), [this] { limits_->BasisStatus(); });
     nav.Register(kTabDescript, descript_.get(), [this] { descript_->BasisDescStat(); });
@@ -139,6 +141,7 @@ class Session {
     nav.Register(kTabTests, tests_.get(), [this] { tests_->BasisStatus(); });
     nav.Register(kTabMean, ucl_.get(), {});
     nav.Register(kTabCompare, compare_.get(), {});
+    nav.Register(kTabAssess, assess_.get(), {});
     nav.RegisterCommand(kCmdJahr, [this] { ucl_->PressJahr(); });
     nav.RegisterCommand(kCmdLand, [this] { ucl_->PressLand(); });
     nav.RegisterCommand(kCmdLeidel, [this] { tests_->PressLeidel(); });
@@ -153,6 +156,7 @@ class Session {
     out_.json["input"] = json{{"command", commandName()}};
     if (!file.empty()) out_.json["input"]["file"] = file;
 
+    file_ = file;
     if (load(file) && setLimits() && setRange()) runScreens();
     if (!out_.ok) {
       out_.lines.clear();
@@ -178,6 +182,7 @@ class Session {
       case Command::Ucl: return "ucl";
       case Command::Compare: return "compare";
       case Command::Report: return "report";
+      case Command::Assess: return "assess";
     }
     return {};
   }
@@ -335,6 +340,7 @@ class Session {
       case Command::Test: return tests({o_.methods.front()}, true);
       case Command::Ucl: return mean({o_.methods.front()}, true);
       case Command::Compare: return compare();
+      case Command::Assess: return assess(file_);
       case Command::Report: break;
     }
     if (raw && !rawData()) return false;
@@ -607,15 +613,137 @@ class Session {
     return true;
   }
 
+  // The EN 689 assessment of a raw data file. A raw data file holds no worker
+  // identifiers or dates: --worker-column waits for a series imported with a worker
+  // column, which AssessForm::SetSeries takes.
+  bool assess(const std::string& file) {
+    if (o_.workerColumn.given)
+      return refuse("--worker-column: " + file + " is a raw data file (*.qdx), which holds no worker identifiers; "
+                    "the worker column belongs to an imported series");
+    if (!app_.nav.MenuAssess()) return refuse(Str(18003));
+    AssessForm& f = *assess_;
+    const Assessment& a = f.Result();
+    if (!a.ready) return refuse(a.refusal);
+    host_.take();  // the screen has shown nothing else
+    add(f.LogLines());
+    screens_["assess"] = assessJson(f);
+    keepNotes();
+    return true;
+  }
+
+  static json verdictJson(int v) {
+    return v > 0 ? json("compliance") : v < 0 ? json("non-compliance") : json(nullptr);
+  }
+
+  static json assessJson(const AssessForm& f) {
+    const Assessment& a = f.Result();
+    const char* test = a.test == Assessment::Test::None          ? "none"
+                       : a.test == Assessment::Test::Preliminary ? "preliminary"
+                                                                 : "statistical";
+    const PreliminaryResult& p = a.preliminary;
+    const char* prelim = "";
+    switch (p.decision) {
+      case PreliminaryDecision::TooFew: prelim = "too few results"; break;
+      case PreliminaryDecision::Compliance: prelim = "compliance"; break;
+      case PreliminaryDecision::NonCompliance: prelim = "non-compliance"; break;
+      case PreliminaryDecision::NoDecision: prelim = "no decision"; break;
+      case PreliminaryDecision::StatisticalTest: prelim = "statistical test"; break;
+    }
+    json j{
+        {"Oelv", a.oelv},
+        {"results", a.n},
+        {"detected", a.detected},
+        {"below", a.below},
+        {"otherCensored", a.otherCensored},
+        {"test", test},
+        {"preliminary",
+         {{"decision", prelim},
+          {"threshold", p.threshold},
+          {"belowThreshold", p.belowThreshold},
+          {"aboveOelv", p.aboveOelv},
+          {"loqAboveOelv", p.loqAboveOelv},
+          {"largestRatio", p.largestRatio}}},
+        {"statistical",
+         {{"GM", a.gm},
+          {"GSD", a.gsd},
+          {"DegreesOfFreedom", a.df},
+          {"CoverU", a.coverU},
+          {"ConfidenceD", a.confidenceD},
+          {"RegressionEstimates", a.regressionEstimates},
+          {"decided", a.statisticalDecided},
+          {"Utl", a.statisticalDecided ? json(a.utl) : json(nullptr)}}},
+        {"groupDecision", verdictJson(a.groupVerdict)},
+    };
+    const char* workers = "";
+    switch (a.workers) {
+      case Assessment::Workers::None: workers = "no worker identifiers"; break;
+      case Assessment::Workers::Partial: workers = "not every result has a worker"; break;
+      case Assessment::Workers::Censored: workers = "censored results"; break;
+      case Assessment::Workers::TooFew: workers = "too few workers or repeats"; break;
+      case Assessment::Workers::NoVariation: workers = "no variation within workers"; break;
+      case Assessment::Workers::Fitted: workers = "fitted"; break;
+    }
+    json w{{"state", workers}};
+    if (a.workers == Assessment::Workers::Fitted) {
+      const BetweenWorkerResult& b = a.between;
+      json list = json::array();
+      for (const WorkerSummary& s : b.workers) list.push_back({{"worker", s.worker}, {"n", s.n}, {"GM", s.gm}});
+      w["results"] = b.n;
+      w["workers"] = b.k;
+      w["mu"] = b.mu;
+      w["sigmaW2"] = b.sigmaW2;
+      w["sigmaB2"] = b.sigmaB2;
+      w["gamma"] = b.gamma;
+      w["boundary"] = b.boundary;
+      w["GM"] = b.gm;
+      w["GSDw"] = b.gsdW;
+      w["GSDb"] = b.gsdB;
+      w["rho"] = b.rho;
+      w["R95"] = b.r95;
+      w["F"] = b.f;
+      w["df1"] = b.df1;
+      w["df2"] = b.df2;
+      w["p"] = b.pValue;
+      w["thetaAM"] = b.thetaAM;
+      w["thetaP95"] = b.thetaP95;
+      w["individualCompliance"] = a.individualCompliance;
+      w["rhoAbove20Pct"] = a.rhoHigh;
+      w["fSignificant"] = a.fSignificant;
+      w["homogeneous"] = a.homogeneous;
+      w["byWorker"] = list;
+    }
+    j["betweenWorker"] = w;
+    json i{{"set", a.intervalSet}};
+    if (a.intervalSet) {
+      i["ratio"] = a.interval.ratio;
+      i["months"] = a.interval.months;
+      i["lastDate"] = a.lastDate.empty() ? json(nullptr) : json(a.lastDate);
+      i["nextDate"] = a.nextDate.empty() ? json(nullptr) : json(a.nextDate);
+    }
+    j["interval"] = i;
+    json steps = json::array();
+    for (const AssessForm::Step& s : f.Steps()) {
+      json numbers = json::array();
+      for (const auto& [label, value] : s.numbers) numbers.push_back({{"label", label}, {"value", value}});
+      steps.push_back({{"title", s.title},
+                       {"decision", s.decision},
+                       {"verdict", verdictJson(s.verdict)},
+                       {"numbers", numbers},
+                       {"notes", s.notes}});
+    }
+    j["steps"] = steps;
+    return j;
+  }
+
   // --svg and --density-svg: the picture of the screen that has just run, written
   // as "Save Picture" writes it; a failure is the program's message and leaves the
   // run's blocks as they are.
   void writePicture() {
-    const Typed& target = o_.command == Command::Fit ? o_.svg : o_.densitySvg;
+    const Typed& target = o_.command == Command::Fit || o_.command == Command::Assess ? o_.svg : o_.densitySvg;
     if (!target.given) return;
-    const std::string failure = o_.command == Command::Fit
-                                    ? WritePlotSvg(state(), host_, plot_->TransfCode, target.text)
-                                    : WriteDensitySvg(state(), host_, target.text);
+    const std::string failure = o_.command == Command::Fit      ? WritePlotSvg(state(), host_, plot_->TransfCode, target.text)
+                                : o_.command == Command::Assess ? assess_->WriteWorkersSvg(target.text)
+                                                                : WriteDensitySvg(state(), host_, target.text);
     // Drawing the picture again shows what the screen has shown already.
     for (const ShownMessage& m : host_.take()) {
       const std::string text = MessageText(m.title, m.text);
@@ -648,6 +776,8 @@ class Session {
   std::unique_ptr<PercExForm> tests_;
   std::unique_ptr<UCLForm> ucl_;
   std::unique_ptr<TwoSampCompForm> compare_;
+  std::unique_ptr<AssessForm> assess_;
+  std::string file_;
   RunResult out_;
   json screens_ = json::object();
   std::vector<LogBlock> blocks_;
@@ -711,6 +841,10 @@ std::string CheckOptions(const Options& o) {
     case Command::Compare:
       if (!o.refGm.given || !o.refGsd.given) return "compare needs the reference --ref-gm and --ref-gsd";
       break;
+    case Command::Assess:
+      if (!o.oelv.given) return noOelv;
+      if (o.files.empty()) return "assess needs the individual results: give a raw data file";
+      break;
     case Command::Describe:
     case Command::Report:
       break;
@@ -737,7 +871,9 @@ std::string CheckOptions(const Options& o) {
     return "--equal: yes, no or auto";
   if (o.command == Command::Report && o.oelv.given == false && !o.methods.empty())
     return noOelv;
-  if (o.svg.given && o.command != Command::Fit) return "--svg writes the probability plot of fit";
+  if (o.svg.given && o.command != Command::Fit && o.command != Command::Assess)
+    return "--svg writes the probability plot of fit";
+  if (o.workerColumn.given && o.command != Command::Assess) return "--worker-column belongs to assess";
   if (o.densitySvg.given && o.command != Command::Test && o.command != Command::Ucl &&
       o.command != Command::Describe)
     return "--density-svg writes the frequency picture of test, ucl and describe";

@@ -110,6 +110,13 @@ int main(int argc, char** argv) {
              "write the lognormal frequency distribution picture after the screen has run as an SVG picture");
   Binding* compare = command("compare", "comparison screen (needs --ref-gm and --ref-gsd)", Command::Compare);
   addReference(*compare, o);
+  Binding* assess = command("assess",
+                            "EN 689 assessment: preliminary or statistical test, individual compliance, "
+                            "reassessment interval (needs --oelv)",
+                            Command::Assess);
+  addTyped(*assess, "--worker-column", o.workerColumn,
+           "column of an imported series that names the worker (raw data files hold none)");
+  addTyped(*assess, "--svg", o.svg, "write the workers picture of the between-worker analysis as an SVG picture");
   Binding* report = command("report", "every screen that applies to the input, in the order of the tab strip",
                             Command::Report);
   addTransform(*report, o);

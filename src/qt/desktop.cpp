@@ -7,6 +7,7 @@
 #include <QTabBar>
 
 #include "files/qdx_file.h"
+#include "qt/assess_widget.h"
 #include "qt/basis_widget.h"
 #include "qt/data_ctrl_widget.h"
 #include "qt/plot_widget.h"
@@ -55,6 +56,7 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
       ucl(adopt<UCLForm>(app, kTabMean)),
       compare(adopt<TwoSampCompForm>(app, kTabCompare)),
       plot(adopt<PlotForm>(app, kTabPlot, [](PlotForm& f) { f.PlotStatus(); })),
+      assess(adopt<AssessForm>(app, kTabAssess)),
       verdeling(app.state, app.host) {
   if (ownHost_) ownHost_->setWindow(&window);
 
@@ -74,6 +76,8 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
   addPage(kTabCompare, compareWidget);
   plotWidget = new PlotWidget(plot);
   addPage(kTabPlot, plotWidget);
+  assessWidget = new AssessWidget(assess);
+  addPage(kTabAssess, assessWidget);
   verdelingWidget = new VerdelingWidget(verdeling, &window);
   // The frequency picture: from the plot screen, and from the statistical tests
   // screen's menu, whose caption turns into "Close Image" while it is shown.
@@ -225,6 +229,8 @@ void Desktop::buildMenus() {
   MenuWilks = MenuPercEx->addAction(QString());
   MenuTugg = MenuPercEx->addAction(QString());
   MenuCompare = menuTools->addAction(QString());
+  MenuAssess = menuTools->addAction(QString());
+  MenuAssess->setObjectName(QStringLiteral("MenuAssess"));
   menuTools->addSeparator();
   MenuPrinterPrint = menuTools->addAction(QString());
   forwardTo(MenuPlot, [this] { nav.MenuPlot(); });
@@ -234,6 +240,7 @@ void Desktop::buildMenus() {
   forwardTo(MenuWilks, [this] { nav.MethodMenu("MenuWilks"); });
   forwardTo(MenuTugg, [this] { nav.MethodMenu("MenuTugg"); });
   forwardTo(MenuCompare, [this] { nav.ClickTab(kTabCompare); });
+  forwardTo(MenuAssess, [this] { nav.MenuAssess(); });
 
   MenuOptions = new QMenu(&window);
   MenuColor = MenuOptions->addAction(QString());
@@ -290,6 +297,9 @@ void Desktop::renderMenus() {
   for (QAction* a : {MenuLeid, MenuWilks, MenuTugg}) a->setEnabled(tests);
   MenuPlot->setEnabled(TabOpens(state, kTabPlot) && widgetOf(kTabPlot) != nullptr);
   MenuCompare->setEnabled(TabOpens(state, kTabCompare));
+  MenuAssess->setText(QString::fromStdString(Str(18000)));
+  MenuAssess->setVisible(b.MenuCompare.visible);
+  MenuAssess->setEnabled(TabOpens(state, kTabAssess));
 
   // The visible screen's own File commands stand between Open and Close.
   for (QAction* a : MenuFile->actions())

@@ -1,6 +1,6 @@
 #include "ui/application.h"
 
-#include "files/data_folder.h"
+#include "files/log_file.h"
 #include "state/version.h"
 #include "stats/coefficients.h"
 
@@ -19,8 +19,11 @@ Application::Application(Host& h)
 void Application::Start(const std::string& coefficientFolder) {
   state.Cr = std::string("\r");
   state.VersionText = MakeVersionText();
-  // The working folder's files first; an installed program falls back on its own copies.
-  LoadCoefficientFiles(coefficientFolder, coefficientFolder.empty() ? InstalledDataFolder() : std::string());
+  LoadCoefficientFiles(coefficientFolder);
+  // A coefficient file in use is named in every log block; a refused one in a warning.
+  SetLogNoteLines(CoefficientFileMessages(true));
+  for (const std::string& refused : CoefficientFileMessages(false))
+    host.messageBox(refused, std::string(), MsgButtons::Ok, MsgIcon::Warning);
   state.ModifyMode = false;
   state.Unit.clear();
   state.Duration.clear();
