@@ -2,9 +2,8 @@
 // One running desktop program per user takes the files that later starts are
 // given: a start with a file first offers it to a running program over a local
 // socket, and ends when that program has taken it. The running program opens a
-// handed file in its own window, through the open command's own checks (a series
-// with unsaved results is not dropped without the user's answer), once no dialog
-// of its own is open.
+// handed file in its own window as a dropped file (Desktop::openDropped, with the
+// open command's checks and questions), once no dialog of its own is open.
 
 #include <QObject>
 #include <QString>
