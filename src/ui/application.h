@@ -22,8 +22,7 @@ class Application {
   explicit Application(Host& host);
 
   // Start: the line break and version texts, the coefficient files of the
-  // working folder (`coefficientFolder`, "" for the current folder, where an
-  // installed program falls back on the copies of its data folder), then the
+  // working folder (`coefficientFolder`, "" for the current folder), then the
   // main window.
   void Start(const std::string& coefficientFolder = "");
 
