@@ -167,6 +167,7 @@ void DescriptForm::MenuFreqDistClick() {
 
 void DescriptForm::OpenReportMenu() {
   OpenReportMenuOf(state_, MenuFormPrint, MenuLog);
+  MenuShowLog.text = LogViewerCaption(state_, ReportTxb.visible);
 }
 
 LogBlock DescriptForm::LogLines() const {

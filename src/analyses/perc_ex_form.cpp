@@ -345,6 +345,11 @@ void PercExForm::PressLeidel() {
 
   PercExLbl[1].text = trimmed(state_.CoverU) + Str(2504);  // "95th percentile, point estimate ="
   PercExLbl[1].toolTip = PercExTxB[1].toolTip = Str(2503);
+  const std::size_t hashes = PercExLbl[1].toolTip.find("##");
+  if (hashes != std::string::npos) {
+    PercExLbl[1].toolTip.replace(hashes, 2, trimmed(state_.CoverU));
+    PercExTxB[1].toolTip = PercExLbl[1].toolTip;
+  }
   const double z = NormalUpperQuantile(1.0 - state_.CoverU / 100.0);
   state_.Utl = state_.GM * std::pow(state_.GSD, z);
   PercExTxB[1].text = shown(state_.Utl);

@@ -204,6 +204,7 @@ void UCLForm::MenuFreqDistClick() {
 
 void UCLForm::OpenReportMenu() {
   OpenReportMenuOf(state_, MenuFormPrint, MenuLog);
+  MenuShowLog.text = LogViewerCaption(state_, ReportTxb.visible);
 }
 
 LogBlock UCLForm::LogLines() const {

@@ -21,6 +21,8 @@
 #include "state/number.h"
 #include "state/strings.h"
 #include "state/version.h"
+#include "stats/coefficients.h"
+#include "stats/lognormal.h"
 #include "ui/application.h"
 
 namespace qdx::cli {
@@ -69,6 +71,11 @@ MethodChoice methodsOf(const Options& o) {
   return c;
 }
 
+// The unbiased GM, or null where the screens show no value for it.
+json gmU(const AnalysisState& s) {
+  return GmUnbiasedKnown(s.DegreesOfFreedom, s.GSD) ? json(s.GmU) : json(nullptr);
+}
+
 // The state fields a script reads after the run, under their own names.
 json stateJson(const AnalysisState& s) {
   return json{
@@ -90,7 +97,7 @@ json stateJson(const AnalysisState& s) {
       {"CountInRange", s.CountInRange},
       {"GM", s.GM},
       {"GSD", s.GSD},
-      {"GmU", s.GmU},
+      {"GmU", gmU(s)},
       {"AmMl", s.AmMl},
       {"AmU", s.AmU},
       {"AmMmse", s.AmMmse},
@@ -149,12 +156,17 @@ class Session {
     nav.RegisterCommand(kCmdEN689, [this] { tests_->PressEn689(); });
     tests_->showMainWindow = [this] { app_.nav.Show(kTabStart); };
     app_.Start(coefficientFolder);
+    // A refused coefficient file is a warning of every run.
+    keepNotes();
   }
 
   RunResult run(const std::string& file) {
     out_.json = json::object();
     out_.json["input"] = json{{"command", commandName()}};
     if (!file.empty()) out_.json["input"]["file"] = file;
+    // The coefficient files in use (none in the usual case: the built-in tables).
+    if (const std::vector<std::string> used = usedCoefficientFiles(); !used.empty())
+      out_.json["input"]["coefficientFiles"] = used;
 
     file_ = file;
     if (load(file) && setLimits() && setRange()) runScreens();
@@ -173,6 +185,13 @@ class Session {
 
  private:
   AnalysisState& state() { return app_.state; }
+
+  static std::vector<std::string> usedCoefficientFiles() {
+    std::vector<std::string> paths;
+    for (const CoefficientFileNote& n : CoefficientFileNotes())
+      if (n.used) paths.push_back(n.path);
+    return paths;
+  }
 
   std::string commandName() const {
     switch (o_.command) {
@@ -234,7 +253,14 @@ class Session {
       basis.MenuOpenClick();
       const bool loaded = app_.nav.CurrentKey() == kTabRaw && s.DataType == "R" &&
                           s.SampleSize >= 2 && !s.DataIncomplete && s.DescStatOk;
-      if (!loaded) return refuse(Str(902));
+      if (!loaded) {
+        // A series whose GM or GSD lies outside the range of the statistics loads
+        // into the table, but no screen takes it: say why.
+        if (app_.nav.CurrentKey() == kTabRaw && s.DataType == "R" && s.SampleSize >= 2 && !s.DataIncomplete &&
+            !s.DescStatOk)
+          return refuse(Str(902) + "\n" + estimatesOutOfRange());
+        return refuse(Str(902));
+      }
       keepNotes();
       return true;
     }
@@ -322,6 +348,14 @@ class Session {
     return true;
   }
 
+  // Why a GM or GSD leaves nothing for the screens: the limits screen's words.
+  std::string estimatesOutOfRange() {
+    const AnalysisState& s = state();
+    if (!(s.GM >= 0.0001 && s.GM <= 10000))
+      return MessageText(Str(770), Str(s.GM < 0.0001 ? 775 : 780)) + " (GM=" + GeneralText(s.GM) + ")";
+    return MessageText(Str(790), Str(s.GSD < 1.001 ? 795 : 800)) + " (GSD=" + GeneralText(s.GSD) + ")";
+  }
+
   // The plot tab opens only for a raw series of more than two results.
   static std::string noPlot() { return Str(86) + ": the probability plot needs more than 2 results"; }
 
@@ -379,7 +413,7 @@ class Session {
         {"DegreesOfFreedom", s.DegreesOfFreedom},
         {"GM", s.GM},
         {"GSD", s.GSD},
-        {"GmU", s.GmU},
+        {"GmU", gmU(s)},
         {"AmMl", s.AmMl},
         {"AmU", s.AmU},
         {"AmMmse", s.DegreesOfFreedom > 3 ? json(s.AmMmse) : json(nullptr)},
@@ -549,7 +583,7 @@ class Session {
           {"probabilityText", shownText(f.ProbTxb.text)},
       };
       if (!land) j["TFactor"] = f.TFactor;
-      screen["GmU"] = s.GmU;
+      screen["GmU"] = gmU(s);
       screen["AmU"] = s.AmU;
       screen["DegreesOfFreedom"] = s.DegreesOfFreedom;
       screen["LandAvailable"] = f.LandAvailable();
@@ -754,17 +788,18 @@ class Session {
     out_.notes.push_back("error: " + MessageText(Str(kStrSavePicture), Str(kStrPicNotSaved) + failure));
   }
 
-  // --log: the blocks of the run, appended as each screen's log command appends
-  // its own, only after the whole run succeeded.
+  // --log: the blocks of the run, appended only after the whole run succeeded, as
+  // one text: either every block reaches the log file or none does, and one
+  // message says which.
   void appendLog() {
-    for (const LogBlock& block : blocks_) {
-      if (!AppendLogBlock(state(), host_, block)) {
-        out_.logFailed = true;
-        for (const ShownMessage& m : host_.take()) out_.notes.push_back("error: " + MessageText(m.title, m.text));
-        return;
-      }
-      keepNotes();
+    LogBlock run;
+    for (const LogBlock& block : blocks_) run.lines.insert(run.lines.end(), block.lines.begin(), block.lines.end());
+    if (!AppendLogBlock(state(), host_, run)) {
+      out_.logFailed = true;
+      for (const ShownMessage& m : host_.take()) out_.notes.push_back("error: " + MessageText(m.title, m.text));
+      return;
     }
+    keepNotes();
   }
 
   const Options& o_;

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 
 #include "state/file_access.h"
@@ -32,7 +32,6 @@ std::string trimmed(const std::string& text) {
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
-
 
 // "<text>" Cr "<path>" Cr "<reason>": a file error that names the file and the reason.
 std::string fileError(int textId, const std::string& path, const std::string& reason, const std::string& cr) {

@@ -276,14 +276,15 @@ TEST(DescriptForm, LogBlockAndReportLineByLine) {
   // Show and close the log.
   form.ShowCloseLog();
   EXPECT_TRUE(form.ReportTxb.visible);
-  EXPECT_EQ(form.MenuShowLog.text, "Close <name>.LOG");
+  EXPECT_EQ(form.MenuShowLog.text, "Close weld.LOG");
   EXPECT_EQ(form.ReportTxb.text.substr(0, 28), "Exposure data identification");
   form.ShowCloseLog();
   EXPECT_FALSE(form.ReportTxb.visible);
-  EXPECT_EQ(form.MenuShowLog.text, "Show <name>.LOG");
+  EXPECT_EQ(form.MenuShowLog.text, "Show weld.LOG");
 
   form.OpenReportMenu();
   EXPECT_EQ(form.MenuLog.text, "To file weld.LOG");
+  EXPECT_EQ(form.MenuShowLog.text, "Show weld.LOG");  // the log's own name, never "<name>"
   EXPECT_TRUE(form.MenuLog.enabled);
 }
 

@@ -30,7 +30,7 @@ std::string trim(const std::string& t) {
 const std::string kExplanation =
     "Given GM, GSD and OELV, the minimum sample size Mmin is calculated for which the "
     "non-compliance probability will be below A% on average, using the method of Wilks "
-    "(Proschan  Am. Stat. Assoc. J. 48 (1953) 550-564).";
+    "(Proschan, J. Am. Stat. Assoc. 48 (1953) 550-564).";
 
 AnalysisState series(double n, double ur, double u) {
   AnalysisState s;

@@ -287,11 +287,11 @@ TEST(UCLForm, LogBlockLineByLine) {
   // The log can be shown and closed here as on the descriptive-statistics screen.
   form.ShowCloseLog();
   EXPECT_TRUE(form.ReportTxb.visible);
-  EXPECT_EQ(form.MenuShowLog.text, "Close <name>.LOG");
+  EXPECT_EQ(form.MenuShowLog.text, "Close weld.LOG");
   EXPECT_EQ(form.ReportTxb.text.substr(0, expected[0].size()), expected[0]);
   form.ShowCloseLog();
   EXPECT_FALSE(form.ReportTxb.visible);
-  EXPECT_EQ(form.MenuShowLog.text, "Show <name>.LOG");
+  EXPECT_EQ(form.MenuShowLog.text, "Show weld.LOG");
 }
 
 // The frequency picture's command appears once a method has left its result, turns
