@@ -202,6 +202,7 @@ void Desktop::redraw() {
   renderMenus();
   w->render();
   testsWidget->MenuFreqDist->setEnabled(tests.MenuFreqDist.enabled);
+  emit redrawn();
 }
 
 }  // namespace qdx

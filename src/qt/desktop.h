@@ -95,6 +95,12 @@ class Desktop : public QObject {
   QAction *MenuColor, *MenuLanguage, *MnuFont, *MenuContents, *MenuIndex, *MenuSearch, *MenuAbout;
 
   ScreenWidget* widgetOf(const std::string& key) const;
+
+ signals:
+  // After every redraw (each forwarded event ends in one).
+  void redrawn();
+
+ public:
   ScreenWidget* currentWidget() const;
 
  private:

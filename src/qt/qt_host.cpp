@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 
 #include "qt/binder.h"
 #include "qt/land_hulp_form.h"
+#include "qt/settings.h"
 
 namespace qdx {
 
@@ -120,18 +122,25 @@ MsgAnswer QtHost::messageBox(const std::string& text, const std::string& title, 
 }
 
 std::string QtHost::openFileDialog(const FileDialogRequest& request) {
+  const QString key = fileDialogKey("open", request);
   const QString path = QFileDialog::getOpenFileName(window_, windowTitleOf(request.title),
-                                                    QString::fromStdString(request.initialPath),
+                                                    fileDialogStart(lastFolder ? lastFolder(key) : QString(),
+                                                                    request.initialPath),
                                                     qtFileFilter(request.filter));
+  if (!path.isEmpty() && rememberFolder) rememberFolder(key, QFileInfo(path).absolutePath());
   return path.toStdString();
 }
 
 std::string QtHost::saveFileDialog(const FileDialogRequest& request) {
   const QString filters = qtFileFilter(request.filter);
+  const QString key = fileDialogKey("save", request);
   QString selected;
   const QString path = QFileDialog::getSaveFileName(window_, windowTitleOf(request.title),
-                                                    QString::fromStdString(request.initialPath), filters, &selected);
+                                                    fileDialogStart(lastFolder ? lastFolder(key) : QString(),
+                                                                    request.initialPath),
+                                                    filters, &selected);
   chosenFilter_ = std::max<int>(0, int(filters.split(QStringLiteral(";;")).indexOf(selected)));
+  if (!path.isEmpty() && rememberFolder) rememberFolder(key, QFileInfo(path).absolutePath());
   return path.toStdString();
 }
 

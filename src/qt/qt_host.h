@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "state/host.h"
@@ -39,6 +40,11 @@ class QtHost : public Host {
   void setBusy(bool busy) override;
   void showProgress(const LandProgressView& view) override;
   void hideProgress() override;
+
+  // The folder each file dialog was last left in, by its key (fileDialogKey): a
+  // dialog starts there, and the folder of a chosen file is handed back. Unset: no memory.
+  std::function<QString(const QString& dialogKey)> lastFolder;
+  std::function<void(const QString& dialogKey, const QString& folder)> rememberFolder;
 
   bool busy() const { return busy_; }
   LandHulpForm* progressWindow() const;

@@ -23,6 +23,7 @@ const std::unordered_map<int, std::string>& table() {
 #include "state/strings_assess.inc"
 #include "state/strings_bayes.inc"
 #include "state/strings_integrity.inc"
+#include "state/strings_settings.inc"
   };
   return t;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The Options menu of the main window: "Background &Colour" and "&Fonts". The
 // colour is the one option kept in the analysis state (BackColour); fonts apply
-// to the screens for the run. Nothing is stored between runs.
+// to the screens. The desktop keeps both for the next run (src/qt/settings.h).
 //
 // "Language" is not offered: its dialog changed nothing, so the menu entry is
 // hidden rather than opening a dialog that pretends to have settings.
