@@ -154,12 +154,14 @@ bool DataCtrlForm::refuseText(const std::string& message) {
   return false;
 }
 
-bool DataCtrlForm::readCell(int row, const std::string& text, double& value) {
+bool DataCtrlForm::readCell(int row, const std::string& text, double& value, bool whole) {
   const std::string t = trimmed(text);
   if (IsBelowLimitText(t)) return refuseText(BelowLimitRefusal(RowName(row + 1), t));
   if (HoldsTwoValues(t)) return refuseText(RowName(row + 1) + ": " + Str(937) + t);
   // An empty cell is a result still to be typed (0: the series is incomplete).
-  if (!t.empty() && !IsOneNumber(t)) return refuseText(NotOneNumberRefusal(RowName(row + 1), t));
+  // A pasted cell is read as the file reader reads a line (a unit after the
+  // number is left alone); a typed cell is one number in full.
+  if (whole && !t.empty() && !IsOneNumber(t)) return refuseText(NotOneNumberRefusal(RowName(row + 1), t));
   value = ParseNumber(t);
   if (outsideFileRange(value)) {
     state_.MsgTitle = Str(1518);
@@ -333,7 +335,7 @@ bool DataCtrlForm::PasteResults(int row, const std::vector<std::string>& texts) 
     const int at = row + static_cast<int>(i);
     const std::string t = trimmed(texts[i]);
     double v = 0;
-    if (!readCell(at, t.empty() ? std::string("?") : t, v)) return false;
+    if (!readCell(at, t.empty() ? std::string("?") : t, v, false)) return false;
     if (!(v >= kLowestResult && v <= kHighestResult)) {
       state_.MsgTitle = Str(1518);
       state_.MsgText = RowName(at + 1) + ": \"" + t + "\"" + state_.Cr + Str(920);

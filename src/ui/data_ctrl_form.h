@@ -112,7 +112,7 @@ class DataCtrlForm : public Screen {
   void commit();
   // Reads one cell's text for row `row` (0-based): false, after the message,
   // when it is not taken.
-  bool readCell(int row, const std::string& text, double& value);
+  bool readCell(int row, const std::string& text, double& value, bool whole = true);
   bool refuseText(const std::string& message);
   // What one step of the history restores.
   struct TableSnapshot {

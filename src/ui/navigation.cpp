@@ -144,7 +144,7 @@ std::string Navigator::ExitQuestion() const {
 bool Navigator::MayDropSeries() {
   if (!SeriesUnsaved(state_)) return true;
   const MsgAnswer a = host_.messageBox(Str(15030) + state_.ExposureName + Str(15031), Str(15032),
-                                       MsgButtons::SaveDiscardCancel, MsgIcon::Warning, MsgAnswer::Save);
+                                       MsgButtons::SaveDiscardCancel, MsgIcon::Question, MsgAnswer::Save);
   if (a == MsgAnswer::Discard) return true;
   if (a != MsgAnswer::Save) return false;
   if (state_.DataIncomplete) {

@@ -222,8 +222,10 @@ class TstDesktop : public QObject {
     QVERIFY(!c->GMInfTxb->text().trimmed().isEmpty());
     QVERIFY(!c->GSDInfTxb->text().trimmed().isEmpty());
 
-    // Close all data: back to the start look; no other warning was needed on the way.
+    // Close all data: the edited results are discarded when asked; back to the start look.
+    host_.answers.push_back(qdx::MsgAnswer::Discard);
     d.MenuClose->trigger();
+    QCOMPARE(host_.messages.back().buttons, qdx::MsgButtons::SaveDiscardCancel);
     QCOMPARE(d.currentWidget(), d.basisWidget);
     QVERIFY(d.window.tabBar()->isHidden());
     QVERIFY(d.basisWidget->BoodschLbl->text().contains("What kind of exposure data"));

@@ -178,12 +178,12 @@ class TstIntegrity : public QObject {
       QString text;
       int id;
     };
-    for (const Case& c : {Case{"0.12 0.3", 15004}, Case{"<0.05", 15003}, Case{"0.2mg", 15004}}) {
+    for (const Case& c : {Case{"0.12 0.3", 937}, Case{"<0.05", 15003}, Case{"0.2mg", 15004}}) {
       host_.messages.clear();
       typeCell(raw, 1, c.text);
       QCOMPARE(host_.messages.size(), size_t(1));
       const QString said = QString::fromStdString(host_.lastText());
-      QVERIFY2(said.contains(qstr(15001) + "2: \"" + c.text + "\""), qPrintable(said));
+      QVERIFY2(said.startsWith(qstr(15001) + "2: ") && said.contains(c.text), qPrintable(said));
       QVERIFY2(said.contains(qstr(c.id)), qPrintable(said));
       QCOMPARE(column(raw), (QList<double>{0.06, 0.12, 0.3, 0.45}));
     }

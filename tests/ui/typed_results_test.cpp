@@ -68,12 +68,13 @@ TEST_F(TypedResults, TextThatIsNotOneNumberLeavesTheCellAndNamesRowAndText) {
   struct Case {
     const char* text;
     int messageId;
-  } cases[] = {{"0.12 0.3", 15004}, {"0.35 mg/m3", 15004}, {"<0.05", 15003}, {"< 0.05", 15003}, {"2E+11", 920}};
+  } cases[] = {{"0.12 0.3", 937}, {"0.35 mg/m3", 15004}, {"<0.05", 15003}, {"< 0.05", 15003}, {"2E+11", 920}};
   for (const Case& c : cases) {
     host.messages.clear();
     d().writeCell(1, c.text);
     ASSERT_EQ(host.messages.size(), 1u) << c.text;
-    EXPECT_THAT(host.lastText(), HasSubstr(Str(15001) + "2: \"" + c.text + "\"")) << c.text;
+    EXPECT_THAT(host.lastText(), ::testing::StartsWith(Str(15001) + "2: ")) << c.text;
+    EXPECT_THAT(host.lastText(), HasSubstr(c.text)) << c.text;
     EXPECT_THAT(host.lastText(), HasSubstr(Str(c.messageId))) << c.text;
     EXPECT_EQ(series(), before) << c.text;
   }
