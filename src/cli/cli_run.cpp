@@ -852,14 +852,14 @@ class Session {
   // layout the importer recognises): its results with "<L", ">L" and intervals go to the
   // Bayesian screen; the OELV is judged as the limits screen judges it.
   bool loadTable(const std::string& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return refuse(file + ": not a readable file");
-    if (std::filesystem::file_size(file, ec) > kMaxSeriesBytes) return refuse(file + ": the file is too large for a series");
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) return refuse(file + ": cannot be read");
-    const std::string t = text.str();
+    // Only a regular file is read (judged on the opened file: a FIFO never blocks).
+    std::string t, reason;
+    switch (ReadRegularFile(file, kMaxSeriesBytes, t, reason)) {
+      case FileReadOutcome::Ok: break;
+      case FileReadOutcome::TooLarge: return refuse(file + ": the file is too large for a series");
+      case FileReadOutcome::CannotOpen: return refuse(file + ": not a readable file: " + reason);
+      case FileReadOutcome::CannotRead: return refuse(file + ": the file cannot be read: " + reason);
+    }
     const ImportResult r = IsSeriesCsv(t) ? ReadSeriesCsv(t) : ImportSeries(t, DetectLayout(t));
     if (!r.ok) {
       std::string why;
