@@ -22,6 +22,7 @@ const std::unordered_map<int, std::string>& table() {
 #include "state/strings_series.inc"
 #include "state/strings_assess.inc"
 #include "state/strings_bayes.inc"
+#include "state/strings_report.inc"
   };
   return t;
 }
