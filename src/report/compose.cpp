@@ -246,8 +246,6 @@ Document ComposeReport(const AnalysisState& state, const ReportInput& input) {
 
   d.blocks.push_back(Heading{2, Str(20080)});
   d.blocks.push_back(Paragraph{Str(20081)});
-  for (const ResultSection& s : input.sections)
-    if (decides(s.kind)) d.blocks.push_back(Paragraph{SectionHeading(s.kind) + ": " + SectionRule(s.kind)});
   d.blocks.push_back(Paragraph{Str(20082)});
 
   d.blocks.push_back(Heading{2, Str(20090)});

@@ -110,7 +110,7 @@ TEST(ComposeReport, HoldsEveryPartInOrder) {
        {Str(20000), Str(1927), "2026-12-13 06:00", Str(20010), "manganese", "1 mg/m3", "8 hours",
         "0.05", "2026-03-01 to 2026-03-05", Str(20030), "<0.05|" + Str(20037) + "|W2|2026-03-01",
         Str(20040), "Geometric Mean GM=   0.20307", Str(20041), "picture:", Str(20050), Str(20064),
-        "UTL = 0.9\ncompliance", Str(20051) + Str(20072), Str(20062), Str(20070), Str(20080),
+        "UTL = 0.9\ncompliance", Str(20051) + Str(20072), Str(20062), Str(20051) + Str(20070), Str(20080),
         Str(20090), "field:" + Str(20090), "field:" + Str(20091)}) {
     const int i = find(t, part, at);
     ASSERT_GE(i, 0) << "missing or out of order: " << part;
