@@ -3,7 +3,7 @@
 book makes about the methods: the coverage of Jahr's UCL, the confidence that "A < 5 %" of
 the Wilks method amounts to, the mean of the Wilks A at a true 5 % exceedance and the bias
 of the unbiased GM. Run once: python3 tools/help_guidance_checks.py (seeded; results are
-quoted, rounded, in src/qt/help/choosing_method.html and formulas.html)."""
+quoted, rounded, in the help pages statistical_tests, mean_ucl, descriptive and choosing_method)."""
 import numpy as np
 from scipy import stats, special
 rng=np.random.default_rng(1)

@@ -164,6 +164,9 @@ std::string AssessForm::num(double v) const { return ShownNumberTrimmed(state_, 
 std::string AssessForm::pct(double p) const { return num(100 * p) + " " + compliance_text::Percent(); }
 
 void AssessForm::Assess() {
+  // A series set for other results than the loaded ones (another file was opened
+  // since) is stale: the raw data table counts.
+  if (hasSeries_ && static_cast<double>(series_.measurements.size()) != state_.SampleSize) ClearSeries();
   const Series series = hasSeries_ ? series_ : SeriesFromState(state_);
   result_ = RunAssessment(series, state_);
   if (!result_.ready) {

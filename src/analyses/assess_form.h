@@ -81,7 +81,8 @@ class AssessForm : public Screen {
   void Assess();
 
   // The results with workers and dates, as an imported series brings them; without
-  // one the screen assesses the raw data table.
+  // one the screen assesses the raw data table. A series whose number of results
+  // differs from the loaded sample size is dropped at the next assessment.
   void SetSeries(const Series& series);
   void ClearSeries();
   bool HasSeries() const { return hasSeries_; }

@@ -1,9 +1,15 @@
 #include "cli/cli_run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+
+#include <unistd.h>
 
 #include "analyses/assess_form.h"
 #include "analyses/descript_form.h"
@@ -15,11 +21,14 @@
 #include "analyses/ucl_form.h"
 #include "cli/cli_host.h"
 #include "cli/plot_screen.h"
+#include "files/qdx_file.h"
 #include "plot/plot_form.h"
 #include "plot/picture_strings.h"
 #include "plot/transform.h"
 #include "plot/verdeling_form.h"
 #include "report/compose.h"
+#include "series/csv_import.h"
+#include "series/series_csv.h"
 #include "state/number.h"
 #include "state/strings.h"
 #include "state/version.h"
@@ -51,6 +60,14 @@ std::string shownText(const std::string& text) { return TrimText(plainText(text)
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// A raw data file by its name: "*.qdx" in any case.
+bool IsQdxName(const std::string& file) {
+  const std::string ext = std::filesystem::path(file).extension().string();
+  std::string lower;
+  for (char c : ext) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == ".qdx";
 }
 
 const std::vector<std::string> kTestMethods = {"leidel", "wilks", "en689"};
@@ -250,6 +267,7 @@ class Session {
   bool load(const std::string& file) {
     AnalysisState& s = state();
     BasisForm& basis = app_.basis;
+    if (!file.empty() && o_.command == Command::Assess && !IsQdxName(file)) return loadSeries(file);
     if (!file.empty()) {
       basis.RawOptClick();
       host_.openPaths.push_back(file);
@@ -288,6 +306,115 @@ class Session {
     out_.json["input"]["m"] = s.SampleSize;
     return true;
   }
+
+  // assess on a CSV/TSV series (a laboratory export, a spreadsheet, the program's
+  // series file): the importer reads the results with their workers and dates; the
+  // results enter the raw data table as a raw data file of the same values would (a
+  // result below or above a limit at its limit, an interval at its upper end, as
+  // results reported at the LOQ), and the assessment takes the series itself.
+  bool loadSeries(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return refuse(file + ": not a readable file");
+    if (fs::file_size(file, ec) > kMaxSeriesBytes) return refuse(file + ": the file is too large for a series");
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (!in && !in.eof()) return refuse(file + ": the file cannot be read");
+    const std::string text = buffer.str();
+
+    ImportResult read;
+    if (IsSeriesCsv(text)) {
+      read = ReadSeriesCsv(text);
+      if (o_.workerColumn.given && lowerText(TrimText(o_.workerColumn.text)) != "worker")
+        return refuse("--worker-column: the series file " + file + " names its worker column \"worker\"");
+    } else {
+      ImportLayout layout = DetectLayout(text);
+      if (o_.workerColumn.given && !chooseWorkerColumn(text, layout)) return false;
+      read = ImportSeries(text, layout);
+    }
+    if (!read.ok) {
+      std::string why;
+      for (std::size_t i = 0; i < read.errors.size() && i < 5; ++i) why += "\n" + IssueText(read.errors[i]);
+      if (read.errors.size() > 5) why += "\n...";
+      return refuse(file + ": the series cannot be read" + why);
+    }
+    for (const ImportIssue& w : read.warnings) out_.notes.push_back("warning: " + file + ": " + IssueText(w));
+    Series& series = read.series;
+    if (series.measurements.size() < 2) return refuse(file + ": the series holds fewer than 2 results");
+    std::vector<double> values;
+    int censored = 0;
+    for (const Measurement& m : series.measurements) {
+      values.push_back(m.qualifier == Qualifier::Interval ? m.upper : m.value);
+      if (m.qualifier != Qualifier::Detected) ++censored;
+    }
+    // The raw data table is filled by the program's own open command, from a raw
+    // data file of these values in a private temporary folder.
+    const fs::path dir = fs::temp_directory_path(ec) / ("quoridex-assess-" + std::to_string(::getpid()));
+    fs::create_directories(dir, ec);
+    const fs::path qdx = dir / "series.qdx";
+    const std::string failure = ec ? ec.message() : WriteQdxFile(qdx.string(), values);
+    bool loaded = false;
+    if (failure.empty()) {
+      BasisForm& basis = app_.basis;
+      basis.RawOptClick();
+      host_.openPaths.push_back(qdx.string());
+      basis.MenuOpenClick();
+      const AnalysisState& s = state();
+      loaded = app_.nav.CurrentKey() == kTabRaw && s.DataType == "R" && s.SampleSize >= 2 && !s.DataIncomplete &&
+               s.DescStatOk;
+    }
+    fs::remove_all(dir, ec);
+    if (!failure.empty()) return refuse(file + ": " + failure);
+    if (!loaded) {
+      host_.take();
+      return refuse(file + ": " + Str(902));
+    }
+    keepNotes();
+    state().ExposureName = file;
+    if (series.name.empty()) series.name = file;
+    if (censored > 0)
+      out_.notes.push_back("warning: " + std::to_string(censored) +
+                           " results below or above a limit or within an interval enter the statistical test at "
+                           "their limits, as results reported at the LOQ");
+    assess_->SetSeries(series);
+    out_.json["input"]["series"] = json{{"results", series.measurements.size()}, {"censored", censored}};
+    return true;
+  }
+
+  // --worker-column: the column of that header (case and blanks aside) or of that
+  // number (1 for the first) names the worker; no other column does.
+  bool chooseWorkerColumn(const std::string& text, ImportLayout& layout) {
+    const std::string wanted = lowerText(TrimText(o_.workerColumn.text));
+    const auto rows = SplitDelimited(text, layout.separator);
+    std::size_t columns = 0;
+    for (const auto& r : rows) columns = std::max(columns, r.size());
+    layout.roles.resize(std::max(layout.roles.size(), columns), ColumnRole::Ignore);
+    long chosen = -1;
+    if (layout.headerRow && !rows.empty())
+      for (std::size_t c = 0; c < rows.front().size(); ++c)
+        if (lowerText(TrimText(rows.front()[c])) == wanted) chosen = static_cast<long>(c);
+    if (chosen < 0 && !wanted.empty() && std::all_of(wanted.begin(), wanted.end(), [](char ch) { return ch >= '0' && ch <= '9'; }) &&
+        wanted.size() < 6) {
+      const long n = std::stol(wanted);
+      if (n >= 1 && static_cast<std::size_t>(n) <= columns) chosen = n - 1;
+    }
+    if (chosen < 0) return refuse("--worker-column: no column \"" + o_.workerColumn.text + "\" in the series");
+    if (layout.roles[static_cast<std::size_t>(chosen)] == ColumnRole::Value)
+      return refuse("--worker-column: column \"" + o_.workerColumn.text + "\" holds the results");
+    for (ColumnRole& r : layout.roles)
+      if (r == ColumnRole::Worker) r = ColumnRole::Ignore;
+    layout.roles[static_cast<std::size_t>(chosen)] = ColumnRole::Worker;
+    return true;
+  }
+
+  static std::string lowerText(const std::string& t) {
+    std::string out = t;
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  }
+
+  static constexpr std::uintmax_t kMaxSeriesBytes = 16u << 20;
 
   bool setLimits() {
     // Visited on every run: it also gives the unit its default, as on the desktop.
@@ -670,13 +797,12 @@ class Session {
     return true;
   }
 
-  // The EN 689 assessment of a raw data file. A raw data file holds no worker
-  // identifiers or dates: --worker-column waits for a series imported with a worker
-  // column, which AssessForm::SetSeries takes.
+  // The EN 689 assessment of a raw data file (no workers, no dates) or of an
+  // imported series (loadSeries), whose workers and dates AssessForm takes.
   bool assess(const std::string& file) {
-    if (o_.workerColumn.given)
+    if (o_.workerColumn.given && IsQdxName(file))
       return refuse("--worker-column: " + file + " is a raw data file (*.qdx), which holds no worker identifiers; "
-                    "the worker column belongs to an imported series");
+                    "give the series as a CSV or TSV file");
     if (!app_.nav.MenuAssess()) return refuse(Str(18003));
     AssessForm& f = *assess_;
     const Assessment& a = f.Result();

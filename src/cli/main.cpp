@@ -249,7 +249,8 @@ int main(int argc, char** argv) {
                             "reassessment interval (needs --oelv)",
                             Command::Assess);
   addTyped(*assess, "--worker-column", o.workerColumn,
-           "column of an imported series that names the worker (raw data files hold none)");
+           "header or number (1 = first) of the column that names the worker in a CSV/TSV series "
+           "(raw data files hold none)");
   addTyped(*assess, "--svg", o.svg, "write the workers picture of the between-worker analysis as an SVG picture");
   Binding* report = command("report", "every screen that applies to the input, in the order of the tab strip",
                             Command::Report);

@@ -26,6 +26,7 @@ const std::vector<HelpTopic>& HelpTopics() {
       {100500, "probability_plot.html", "Check distribution: the probability plot"},
       {100510, "transformations.html", "Transformations and the plots"},
       {100550, "statistical_tests.html", "Statistical tests: Leidel, Wilks and EN 689"},
+      {100560, "assessment.html", "The EN 689 assessment"},
       {100600, "sample_size.html", "Sample size optimisation"},
       {100650, "mean_ucl.html", "Mean UCL: Jahr and Land"},
       {100660, "bayesian.html", "Bayesian analysis: overexposure risk and exposure categories"},
@@ -55,7 +56,7 @@ int HelpTopicOfScreen(const std::string& screenKey) {
   static const KeyTopic map[] = {{kTabStart, 100110}, {kTabRaw, 100300},      {kTabLimits, 100400},
                                  {kTabDescript, 100450}, {kTabPlot, 100500},  {kTabTests, 100550},
                                  {kTabMean, 100650},  {kTabCompare, 100690},
-                                 {kTabBayes, 100660}};
+                                 {kTabBayes, 100660}, {kTabAssess, 100560}};
   for (const KeyTopic& k : map)
     if (screenKey == k.key) return k.topic;
   return kHelpTopicContents;

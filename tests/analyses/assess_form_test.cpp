@@ -244,6 +244,18 @@ TEST(AssessForm, BetweenWorkerAnalysisIsRefusedWithReasons) {
   }
 }
 
+TEST(AssessForm, StaleSeriesGivesWayToTheLoadedResults) {
+  Harness h;
+  h.state = stateOf({0.01, 0.02, 0.05}, 1);
+  Series other;
+  other.measurements = {result(0.5, "A"), result(0.6, "A"), result(0.7, "B"), result(0.8, "B")};
+  h.form.SetSeries(other);
+  h.form.Assess();
+  EXPECT_FALSE(h.form.HasSeries());
+  EXPECT_EQ(h.form.Result().n, 3);
+  EXPECT_EQ(h.form.Result().groupVerdict, 1);
+}
+
 TEST(AssessForm, NonDetectWithLimitAboveTheOelvIsFlagged) {
   Harness h;
   h.state = stateOf({0.05, 0.05, 2}, 1);

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "cli/cli_fixture.h"
@@ -28,32 +27,43 @@ struct Quote {
   double scale = 1;  // the book shows the value times this (a fraction as a percentage)
 };
 
-std::vector<Quote> QuotesOfTheHelpBook() {
-  std::vector<Quote> quotes;
+// The value of attribute `name` in the tag text `tag`; false when it is absent.
+bool Attribute(const std::string& tag, const std::string& name, std::string& value) {
+  const std::string key = " " + name + "=\"";
+  const auto at = tag.find(key);
+  if (at == std::string::npos) return false;
+  const auto from = at + key.size(), to = tag.find('"', from);
+  if (to == std::string::npos) return false;
+  value = tag.substr(from, to - from);
+  return true;
+}
+
+// Every marker of every page. A marker that cannot be read fails the test here,
+// so that no quote escapes the check.
+void QuotesOfTheHelpBook(std::vector<Quote>& quotes) {
   const fs::path book = fs::path(QDX_SOURCE_DIR) / "src" / "qt" / "help";
-  // Attributes in this order, as the book writes them; the shown text holds no tag.
-  static const std::regex marker(
-      R"re(<span class="cli" data-args="([^"]+)" data-json="([^"]+)"(?: data-scale="([0-9]+)")?>([^<]*)</span>)re");
+  const std::string open = "<span class=\"cli\"", close = "</span>";
   for (const auto& entry : fs::directory_iterator(book)) {
     if (entry.path().extension() != ".html") continue;
+    const std::string page = entry.path().filename().string();
     const std::string html = ReadAll(entry.path());
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), marker); it != std::sregex_iterator(); ++it) {
-      std::string shown = (*it)[4];
+    for (auto at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+      const auto tagEnd = html.find('>', at), textEnd = html.find(close, at);
+      ASSERT_TRUE(tagEnd != std::string::npos && textEnd != std::string::npos && tagEnd < textEnd) << page;
+      const std::string tag = html.substr(at, tagEnd - at);
+      Quote q;
+      q.page = page;
+      ASSERT_TRUE(Attribute(tag, "data-args", q.args) && Attribute(tag, "data-json", q.pointer)) << page << ": " << tag;
+      std::string scale;
+      if (Attribute(tag, "data-scale", scale)) q.scale = std::stod(scale);
+      q.shown = html.substr(tagEnd + 1, textEnd - tagEnd - 1);
+      ASSERT_EQ(q.shown.find('<'), std::string::npos) << page << ": " << tag;
       for (const auto& [entity, c] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&amp;", "&"}})
-        for (auto at = shown.find(entity); at != std::string::npos; at = shown.find(entity, at + 1))
-          shown.replace(at, std::string(entity).size(), c);
-      const double scale = (*it)[3].matched ? std::stod((*it)[3]) : 1.0;
-      quotes.push_back({entry.path().filename().string(), (*it)[1], (*it)[2], shown, scale});
+        for (auto e = q.shown.find(entity); e != std::string::npos; e = q.shown.find(entity, e + 1))
+          q.shown.replace(e, std::string(entity).size(), c);
+      quotes.push_back(q);
     }
-    // A marker the pattern above does not read would escape the check.
-    std::size_t count = 0;
-    for (std::size_t at = html.find("class=\"cli\""); at != std::string::npos; at = html.find("class=\"cli\"", at + 1))
-      ++count;
-    std::size_t read = 0;
-    for (const Quote& q : quotes) read += q.page == entry.path().filename().string();
-    EXPECT_EQ(count, read) << entry.path().filename() << ": a marker is not written in the expected form";
   }
-  return quotes;
 }
 
 // The decimals a number is shown with: "0.885" -> 3, "76" -> 0, "1.2E-3" -> 1 (of the mantissa).
@@ -68,7 +78,8 @@ int DecimalsShown(const std::string& text) {
 class HelpNumbers : public CliTest {};
 
 TEST_F(HelpNumbers, EveryQuotedNumberAgreesWithTheProgram) {
-  const std::vector<Quote> quotes = QuotesOfTheHelpBook();
+  std::vector<Quote> quotes;
+  ASSERT_NO_FATAL_FAILURE(QuotesOfTheHelpBook(quotes));
   // The worked examples of the book quote at least this many values.
   EXPECT_GE(quotes.size(), 30u);
   std::map<std::string, nlohmann::json> outputs;  // one run per command

@@ -70,7 +70,7 @@ class TstScreens : public QObject {
   void nothingClipped_data() {
     QTest::addColumn<QString>("step");
     for (const char* s : {"start", "descriptive", "raw", "detection", "limits", "leidel", "wilks", "en689",
-                          "sampleSize", "jahr", "land", "compare", "descript"})
+                          "sampleSize", "jahr", "land", "compare", "descript", "assess"})
       QTest::newRow(s) << s;
   }
   void nothingClipped() {
@@ -118,6 +118,8 @@ class TstScreens : public QObject {
     } else if (step == "descript") {
       d.nav.ClickTab(qdx::kTabDescript);
       d.redraw();
+    } else if (step == "assess") {
+      d.MenuAssess->trigger();
     }
     QWidget* page = d.window.screens()->currentWidget();
     QVERIFY(page);
