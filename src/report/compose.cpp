@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "analyses/assess_form.h"
+#include "analyses/descript_form.h"
+#include "analyses/mean_common.h"
+#include "analyses/perc_ex_form.h"
+#include "analyses/ucl_form.h"
 #include "plot/plot_form.h"
 #include "plot/transform.h"
 #include "state/number.h"
@@ -162,8 +166,41 @@ std::string SectionRule(SectionKind kind) {
   }
 }
 
+std::vector<ResultSection> ScreenSections(const AnalysisState& state, const DescriptForm* descript,
+                                          const PercExForm* tests, const UCLForm* ucl, const AssessForm* assess) {
+  std::vector<ResultSection> out;
+  if (descript && state.DescStatOk) out.push_back({SectionKind::Descriptive, descript->LogLines().lines});
+  if (tests && tests->ComplianceLbl.visible && !TrimmedText(tests->ComplianceLbl.text).empty()) {
+    // The method of the decision shown: the state's code while it stands, else the
+    // method the screen's result block names.
+    const std::vector<std::string> lines = tests->LogLines().lines;
+    SectionKind kind = SectionKind::En689;
+    if (state.MethodCode == "Le") kind = SectionKind::Leidel;
+    else if (state.MethodCode == "Wi") kind = SectionKind::Wilks;
+    else if (state.MethodCode != "Tu")
+      for (const std::string& l : lines) {
+        if (l.find("Leidel (1977) decision") != std::string::npos) kind = SectionKind::Leidel;
+        if (l.find("Wilks (1941) decision") != std::string::npos) kind = SectionKind::Wilks;
+      }
+    out.push_back({kind, lines});
+  }
+  if (ucl && state.LimitsOk && ucl->MenuFreqDist.visible && (state.MethodCode == "Ap" || state.MethodCode == "Ex"))
+    out.push_back({state.MethodCode == "Ex" ? SectionKind::Land : SectionKind::Jahr, ucl->LogLines().lines});
+  if (assess && assess->Result().ready) out.push_back({SectionKind::Assess, assess->LogLines().lines});
+  return out;
+}
+
+LogBlock PlotResultBlock(const PlotNumbers& numbers) {
+  LogBlock block;
+  block.add(LogLine().add(Str(86)).at(60, LogDateField()));
+  for (const std::string* text : {&numbers.heading, &numbers.estimates, &numbers.range, &numbers.goodnessOfFit})
+    if (!text->empty()) AddText(block, *text);
+  block.add(std::string());
+  return block;
+}
+
 Picture ProbabilityPicture(const AnalysisState& state, const std::string& transfCode, int w, int h,
-                           bool& offScale) {
+                           bool& offScale, std::vector<std::string>* lines) {
   AnalysisState copy = state;
   ScriptedHost host;
   PlotForm form(copy, host);
@@ -172,6 +209,7 @@ Picture ProbabilityPicture(const AnalysisState& state, const std::string& transf
   form.PlotStatus();
   RecordingCanvas canvas(w, h);
   form.Paint(canvas);
+  if (lines) *lines = PlotResultBlock(form.Numbers()).lines;
   Picture p;
   p.width = form.PlotWidth();
   p.height = form.PlotHeight();
@@ -226,11 +264,12 @@ Document ComposeReport(const AnalysisState& state, const ReportInput& input) {
   if (state.DataType == "R" && state.SampleSize > 2) {
     d.blocks.push_back(Heading{2, Str(20041)});
     bool offScale = true;
-    Picture p = ProbabilityPicture(state, input.transfCode, 1280, 800, offScale);
+    std::vector<std::string> lines;
+    Picture p = ProbabilityPicture(state, input.transfCode, 1280, 800, offScale, &lines);
     d.blocks.push_back(std::move(p));
     if (state.LimitsOk && offScale)
       d.blocks.push_back(Paragraph{replaced(Str(20044), "%1", GeneralText(state.Oelv) + " " + TrimmedText(state.Unit))});
-    if (const ResultSection* s = sectionOf(SectionKind::Plot)) d.blocks.push_back(linesParagraph(s->lines));
+    d.blocks.push_back(linesParagraph(lines));
   }
 
   d.blocks.push_back(Heading{2, Str(20050)});

@@ -9,9 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "files/log_file.h"
+#include "plot/regression.h"
 #include "report/document.h"
 #include "series/measurement.h"
 #include "state/analysis_state.h"
+
+namespace qdx {
+class DescriptForm;
+class PercExForm;
+class UCLForm;
+class AssessForm;
+}  // namespace qdx
 
 namespace qdx::report {
 
@@ -35,14 +44,25 @@ struct ReportInput {
 // plot is recomputed on a copy).
 Document ComposeReport(const AnalysisState& state, const ReportInput& input);
 
+// The sections of the desktop's screens that hold a computed result now: the
+// descriptive statistics of a series that has them, the statistical test and the
+// mean UCL last computed, the EN 689 assessment. A screen passed as nullptr is left out.
+std::vector<ResultSection> ScreenSections(const AnalysisState& state, const DescriptForm* descript,
+                                          const PercExForm* tests, const UCLForm* ucl, const AssessForm* assess);
+
+// The probability plot's result texts as a block: its name and the date, then the
+// heading, the estimates, the range and the goodness-of-fit labels.
+LogBlock PlotResultBlock(const PlotNumbers& numbers);
+
 // The heading of a section kind and the rule that decides it in plain words
 // ("" for the kinds that decide nothing).
 std::string SectionHeading(SectionKind kind);
 std::string SectionRule(SectionKind kind);
 
 // The probability plot of the state with the OELV as a labelled horizontal line,
-// recorded for a picture of w x h pixels; `offScale` says the OELV lay outside.
+// recorded for a picture of w x h pixels; `offScale` says the OELV lay outside;
+// `lines` receives the plot's result block.
 Picture ProbabilityPicture(const AnalysisState& state, const std::string& transfCode, int w, int h,
-                           bool& offScale);
+                           bool& offScale, std::vector<std::string>* lines = nullptr);
 
 }  // namespace qdx::report
