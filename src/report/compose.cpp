@@ -265,7 +265,7 @@ Document ComposeReport(const AnalysisState& state, const ReportInput& input) {
     d.blocks.push_back(Heading{2, Str(20041)});
     bool offScale = true;
     std::vector<std::string> lines;
-    Picture p = ProbabilityPicture(state, input.transfCode, 1280, 800, offScale, &lines);
+    Picture p = ProbabilityPicture(state, input.transfCode, 960, 600, offScale, &lines);
     d.blocks.push_back(std::move(p));
     if (state.LimitsOk && offScale)
       d.blocks.push_back(Paragraph{replaced(Str(20044), "%1", GeneralText(state.Oelv) + " " + TrimmedText(state.Unit))});
