@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -29,6 +30,7 @@
 #include "plot/svg_canvas.h"
 #include "plot/transform.h"
 #include "plot/verdeling_form.h"
+#include "report/compose.h"
 #include "series/csv_import.h"
 #include "series/series_csv.h"
 #include "state/file_access.h"
@@ -207,6 +209,7 @@ class Session {
       return out_;
     }
     writePicture();
+    composeReport();
     if (o_.log) appendLog();
     out_.json["state"] = stateJson(app_.state);
     out_.json["screens"] = screens_;
@@ -509,6 +512,24 @@ class Session {
     out_.lines.insert(out_.lines.end(), block.lines.begin(), block.lines.end());
     blocks_.push_back(block);
   }
+  // A block that also makes a section of the assessment report.
+  void add(const LogBlock& block, report::SectionKind kind) {
+    add(block);
+    sections_.push_back({kind, block.lines});
+  }
+
+  // --pdf, --html: the assessment report of what the run has computed.
+  void composeReport() {
+    if (!o_.pdf.given && !o_.html.given) return;
+    report::ReportInput input;
+    const std::time_t now = std::time(nullptr);
+    char stamp[32] = {};
+    if (const std::tm* t = std::localtime(&now)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", t);
+    input.dateTime = stamp;
+    input.transfCode = plot_->TransfCode;
+    input.sections = sections_;
+    out_.document = report::ComposeReport(state(), input);
+  }
 
   bool runScreens() {
     const AnalysisState& s = state();
@@ -538,14 +559,14 @@ class Session {
 
   bool rawData() {
     if (!show(kTabRaw)) return refuse(Str(82));
-    add(app_.dataCtrl.LogLines());
+    add(app_.dataCtrl.LogLines(), report::SectionKind::RawData);
     keepNotes();
     return true;
   }
 
   bool limitsBlock() {
     if (!show(kTabLimits)) return refuse(Str(2170));
-    add(limits_->LogLines());
+    add(limits_->LogLines(), report::SectionKind::Limits);
     keepNotes();
     return true;
   }
@@ -554,7 +575,7 @@ class Session {
     if (!show(kTabDescript)) return refuse(Str(84));
     const AnalysisState& s = state();
     const DescriptForm& f = *descript_;
-    add(f.LogLines());
+    add(f.LogLines(), report::SectionKind::Descriptive);
     json j{
         {"SampleSize", s.SampleSize},
         {"DegreesOfFreedom", s.DegreesOfFreedom},
@@ -592,7 +613,7 @@ class Session {
     if (!show(kTabPlot)) return refuse(noPlot());
     const AnalysisState& s = state();
     const PlotNumbers& p = plot_->numbers;
-    add(plot_->LogLines());
+    add(plot_->LogLines(), report::SectionKind::Plot);
     screens_["plot"] = json{
         {"transformation", p.transfCode},
         {"intercept", p.fit.intercept},
@@ -646,7 +667,9 @@ class Session {
         f.SampSizeCkb.check = CheckState::Checked;
         f.SampSizeCkbClick();
       }
-      add(f.LogLines());
+      add(f.LogLines(), m == "leidel"  ? report::SectionKind::Leidel
+                        : m == "wilks" ? report::SectionKind::Wilks
+                                       : report::SectionKind::En689);
       screen["Ur"] = f.Ur();
       json j{
           {"MethodCode", s.MethodCode},
@@ -717,7 +740,7 @@ class Session {
       AnalysisState& s = state();
       UCLForm& f = *ucl_;
       if (s.MethodCode.empty()) return refuse(Str(5220));
-      add(f.LogLines());
+      add(f.LogLines(), land ? report::SectionKind::Land : report::SectionKind::Jahr);
       const bool shown = s.UclAm < 701 && std::isfinite(s.UclAm);
       json j{
           {"MethodCode", s.MethodCode},
@@ -771,7 +794,7 @@ class Session {
     f.GSDTxB2LostFocus(o_.refGsd.text);
     if (!accepted()) return false;
     f.CalcCmbClick();
-    add(f.LogLines());
+    add(f.LogLines(), report::SectionKind::Compare);
     const bool sample = s.TwoSampleKind == "S";
     const TwoSampleResult& r = f.result;
     json j{
@@ -903,7 +926,7 @@ class Session {
     const Assessment& a = f.Result();
     if (!a.ready) return refuse(a.refusal);
     host_.take();  // the screen has shown nothing else
-    add(f.LogLines());
+    add(f.LogLines(), report::SectionKind::Assess);
     screens_["assess"] = assessJson(f);
     keepNotes();
     return true;
@@ -1078,6 +1101,7 @@ class Session {
   RunResult out_;
   json screens_ = json::object();
   std::vector<LogBlock> blocks_;
+  std::vector<report::ResultSection> sections_;
 };
 
 }  // namespace
@@ -1179,6 +1203,14 @@ std::string CheckOptions(const Options& o) {
       o.command != Command::Describe)
     return "--density-svg writes the frequency picture of test, ucl and describe";
   if (o.categorySvg.given && o.files.size() > 1) return "--category-svg writes the picture of one input: give one file";
+  if ((o.pdf.given || o.html.given || o.paper.given) && o.command != Command::Report)
+    return "--pdf, --html and --paper belong to report";
+  if ((o.pdf.given || o.html.given) && o.files.size() > 1)
+    return std::string(o.pdf.given ? "--pdf" : "--html") + " writes the report of one input: give one file";
+  if (o.paper.given && !o.pdf.given) return "--paper sets the page size of --pdf";
+  if (o.paper.given && o.paper.text != "a4" && o.paper.text != "A4" && o.paper.text != "letter" &&
+      o.paper.text != "Letter")
+    return "--paper: a4 or letter";
   if ((o.svg.given || o.densitySvg.given) && o.files.size() > 1)
     return std::string(o.svg.given ? "--svg" : "--density-svg") + " writes the picture of one input: give one file";
   return {};

@@ -9,8 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 #include <string>
 #include <vector>
+
+#include "report/document.h"
 
 namespace qdx::cli {
 
@@ -41,6 +45,8 @@ struct Options {
   Typed credible, risk;                  // bayes: credible level (70, 90, 95), risk threshold (%)
   Typed categorySvg;                     // bayes: the category chart of the P95 as SVG
   Typed workerColumn;                    // assess: the column of an imported series that names the worker
+  Typed pdf, html;                       // report: the assessment report as PDF or HTML
+  Typed paper;                           // report: the page size of --pdf, a4 (default) or letter
 };
 
 // The transformation codes of the plot's menu.
@@ -58,6 +64,7 @@ struct RunResult {
   std::vector<std::string> notes;      // messages shown during the run (warnings, log notes)
   std::vector<std::string> lines;      // the screens' blocks, line by line
   nlohmann::ordered_json json;               // {"input", "state", "screens", "warnings"} or {"input", "error"}
+  std::optional<report::Document> document;  // --pdf, --html: the assessment report of the run
 };
 
 // Runs the command on one input: `file` names a raw data file; "" runs the

@@ -17,7 +17,15 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "plot/svg_canvas.h"
 #include "state/version.h"
+
+#ifdef QDX_WITH_PDF
+#include <QGuiApplication>
+#include <memory>
+
+#include "report_pdf/report_pdf.h"
+#endif
 
 namespace {
 
@@ -170,6 +178,32 @@ nlohmann::ordered_json printable(nlohmann::ordered_json j) {
   return j;
 }
 
+// --html and --pdf: the assessment report of a run. The PDF is painted with Qt's
+// GUI module on the offscreen platform (no display needed), made only for this.
+bool writeReport(const Options& o, const qdx::report::Document& document) {
+  bool ok = true;
+  if (o.html.given) {
+    if (const std::string failure = qdx::WriteWholeFile(o.html.text, qdx::report::WriteHtml(document));
+        !failure.empty()) {
+      printError("--html: " + failure);
+      ok = false;
+    }
+  }
+  if (!o.pdf.given) return ok;
+#ifdef QDX_WITH_PDF
+  qdx::report::Paper paper = qdx::report::Paper::A4;
+  if (o.paper.given) qdx::report::PaperOf(o.paper.text, paper);
+  if (const std::string failure = qdx::report::WritePdf(document, o.pdf.text, paper); !failure.empty()) {
+    printError("--pdf: " + failure);
+    ok = false;
+  }
+#else
+  printError("--pdf: this build has no PDF writer (built without Qt)");
+  ok = false;
+#endif
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,6 +268,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"leidel", "wilks", "en689", "jahr", "land"}));
   report->app->add_flag("--optimize", o.optimize, "sample size optimisation (Wilks)");
   addReference(*report, o);
+  addTyped(*report, "--pdf", o.pdf, "write the assessment report as a PDF file");
+  addTyped(*report, "--html", o.html, "write the assessment report as an HTML file");
+  addTyped(*report, "--paper", o.paper, "page size of the PDF report: a4 (default) or letter");
 
   // A word that names no command is an error, also when --help follows it.
   if (const std::string unknown = unknownCommand(app, argc, argv); !unknown.empty()) {
@@ -264,6 +301,17 @@ int main(int argc, char** argv) {
     return kRefused;
   }
 
+#ifdef QDX_WITH_PDF
+  // The GUI module for the PDF painter only, on the offscreen platform.
+  int guiArgc = 1;
+  char* guiArgv[] = {argv[0], nullptr};
+  std::unique_ptr<QGuiApplication> gui;
+  if (o.pdf.given) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    gui = std::make_unique<QGuiApplication>(guiArgc, guiArgv);
+  }
+#endif
+
   std::vector<std::string> inputs = o.files;
   if (inputs.empty()) inputs.push_back(std::string());
   const bool batch = inputs.size() > 1;
@@ -277,6 +325,7 @@ int main(int argc, char** argv) {
       status = kRefused;
     }
     if (r.logFailed || r.pictureFailed) status = kRefused;
+    if (r.document && !writeReport(o, *r.document)) status = kRefused;
     if (o.json) {
       // A refused input is its error object, in a batch and on its own alike.
       if (batch) {

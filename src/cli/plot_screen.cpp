@@ -3,6 +3,7 @@
 #include "analyses/mean_common.h"
 #include "plot/regression_range.h"
 #include "plot/transform.h"
+#include "report/compose.h"
 #include "state/strings.h"
 
 namespace qdx::cli {
@@ -50,15 +51,6 @@ void PlotScreen::ProposeUrr(double urr) {
   showMessage();
 }
 
-LogBlock PlotScreen::LogLines() const {
-  LogBlock block;
-  block.add(LogLine().add(Str(86)).at(60, LogDateField()));
-  for (const std::string* text :
-       {&numbers.heading, &numbers.estimates, &numbers.range, &numbers.goodnessOfFit}) {
-    if (!text->empty()) AddText(block, *text);
-  }
-  block.add(std::string());
-  return block;
-}
+LogBlock PlotScreen::LogLines() const { return report::PlotResultBlock(numbers); }
 
 }  // namespace qdx::cli

@@ -14,6 +14,7 @@
 #include "qt/plot_widget.h"
 #include "qt/qt_host.h"
 #include "qt/qt_printer.h"
+#include "qt/report_export.h"
 #include "qt/help_window.h"
 #include "qt/about_dialog.h"
 #include "qt/options_dialog.h"
@@ -117,6 +118,7 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
 
   buildMenus();
   attachPrinting(*this);
+  reportExport = attachReport(*this);
   attachHelp(*this);
   attachAbout(*this);
   attachOptions(*this);
@@ -309,6 +311,13 @@ void Desktop::renderMenus() {
   MenuAssess->setText(QString::fromStdString(Str(18000)));
   MenuAssess->setVisible(b.MenuCompare.visible);
   MenuAssess->setEnabled(TabOpens(state, kTabAssess));
+
+  // The assessment report: for a series whose statistics stand.
+  if (reportExport) {
+    const bool report = state.DescStatOk && state.DataType == "R";
+    reportExport->exportAction->setEnabled(report);
+    reportExport->printAction->setEnabled(report);
+  }
 
   // The visible screen's own File commands stand between Open and Close.
   for (QAction* a : MenuFile->actions())

@@ -28,6 +28,8 @@ class QMenu;
 
 namespace qdx {
 
+class ReportExport;
+
 class ScreenWidget;
 class BasisWidget;
 class DataCtrlWidget;
@@ -93,6 +95,8 @@ class Desktop : public QObject {
   QAction *MenuNewQdxFil, *menuopen, *MenuClose, *MenuExit;
   QAction *MenuPlot, *MenuLand, *MenuJahr, *MenuLeid, *MenuWilks, *MenuTugg, *MenuCompare, *MenuAssess, *MenuPrinterPrint;
   QAction *MenuColor, *MenuLanguage, *MnuFont, *MenuContents, *MenuIndex, *MenuSearch, *MenuAbout;
+
+  ReportExport* reportExport = nullptr;  // File > Export report..., Print report...
 
   ScreenWidget* widgetOf(const std::string& key) const;
 

@@ -24,6 +24,7 @@ const std::unordered_map<int, std::string>& table() {
 #include "state/strings_bayes.inc"
 #include "state/strings_integrity.inc"
 #include "state/strings_settings.inc"
+#include "state/strings_report.inc"
   };
   return t;
 }
