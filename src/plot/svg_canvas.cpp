@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "files/qdx_file.h"
@@ -163,6 +164,10 @@ std::string PictureFilter() {
 
 std::string PicturePath(const std::string& typed, const std::string& filter, int chosen) {
   if (typed.empty()) return typed;
+  // A file or folder that exists keeps its name: replacing it, or failing on a folder with
+  // a message, is the writer's business; only a new name gets the filter's extension.
+  std::error_code ec;
+  if (std::filesystem::exists(typed, ec)) return typed;
   std::string ext = PathExtension(typed);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".png" || ext == ".bmp" || ext == ".svg") return typed;

@@ -311,7 +311,7 @@ TEST_F(PlotFormTest, SavePictureWritesAnSvgOfTheScreen) {
   host.savePaths.push_back(path);
   EXPECT_EQ(form.MenuSavePictureClick(), path);
   ASSERT_EQ(host.saveRequests.size(), 1u);
-  EXPECT_EQ(host.saveRequests[0].filter.rfind("Quoridex Files (*.bmp)|*.bmp", 0), 0u);
+  EXPECT_EQ(host.saveRequests[0].filter.rfind("PNG pictures (*.png)|*.png", 0), 0u);
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();

@@ -139,7 +139,7 @@ TEST(SavePictureCommand, CancelWriteAndFailure) {
   EXPECT_EQ(writes, 0);
   ASSERT_EQ(host.saveRequests.size(), 1u);
   EXPECT_EQ(host.saveRequests[0].filter,
-            "Quoridex Files (*.bmp)|*.bmp|PNG pictures (*.png)|*.png|SVG pictures (*.svg)|*.svg");
+            "PNG pictures (*.png)|*.png|Quoridex Files (*.bmp)|*.bmp|SVG pictures (*.svg)|*.svg");
   EXPECT_EQ(host.saveRequests[0].title, "Save Picture");
   host.savePaths = {"a.bmp", "b.png"};
   EXPECT_EQ(SavePictureCommand(host, writer), "a.bmp");

@@ -35,7 +35,10 @@ class TestAbout : public QObject {
 
     about->cmdSysInfo->click();
     QCOMPARE(host.messages.size(), size_t(1));
-    QCOMPARE(host.messages[0].text, std::string("System Information Is Unavailable At This Time"));
+    // Real information: the program's version and the toolkit's, never a placeholder.
+    QVERIFY(host.messages[0].text.find(qdx::VersionNumber()) != std::string::npos);
+    QVERIFY(host.messages[0].text.find("Qt") != std::string::npos);
+    QVERIFY(host.messages[0].text.find("Unavailable") == std::string::npos);
     QVERIFY(about->isVisible());
     about->cmdOK->click();
     QVERIFY(!about->isVisible());

@@ -181,7 +181,7 @@ class TestPlot : public QObject {
     widget->MenuSavePicture->trigger();
     QVERIFY(host.messages.empty());
     QVERIFY(QFile::exists(path));
-    QCOMPARE(QString::fromStdString(host.saveRequests.back().filter).left(28), QStringLiteral("Quoridex Files (*.bmp)|*.bmp"));
+    QCOMPARE(QString::fromStdString(host.saveRequests.back().filter).left(26), QStringLiteral("PNG pictures (*.png)|*.png"));
     const QSize size = widget->PicPlot->size();
     if (name.endsWith(".svg")) {
       QFile f(path);
