@@ -14,32 +14,6 @@ std::string ShownNumberTrimmed(const AnalysisState& state, double value) {
   return TrimText(ShownNumber(state, value));
 }
 
-std::string TrimText(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
-std::string TrimLeftText(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> out(1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
-
 void AddLabelled(LogBlock& block, const std::string& label, int column, const std::string& value,
                  int column2, const std::string& third) {
   std::vector<std::string> pieces = SplitLines(label);
@@ -48,10 +22,6 @@ void AddLabelled(LogBlock& block, const std::string& label, int column, const st
   line.add(pieces.back()).at(column, value);
   if (column2 > 0) line.at(column2, third);
   block.add(line);
-}
-
-void AddText(LogBlock& block, const std::string& text) {
-  for (const std::string& piece : SplitLines(text)) block.add(piece);
 }
 
 std::string RegressionCaptionTests(const AnalysisState& state, bool gsd) {

@@ -9,6 +9,7 @@
 #include "state/analysis_state.h"
 #include "state/controls.h"
 #include "state/host.h"
+#include "state/text.h"
 
 namespace qdx {
 
@@ -17,19 +18,10 @@ std::string ShownNumber(const AnalysisState& state, double value);
 // The same without leading and trailing blanks.
 std::string ShownNumberTrimmed(const AnalysisState& state, double value);
 
-std::string TrimText(const std::string& text);
-std::string TrimLeftText(const std::string& text);
-
-// The pieces of a text composed with "\r" line breaks (a "\r\n" pair counts once).
-std::vector<std::string> SplitLines(const std::string& text);
-
 // Adds "label ->col value [->col2 third]" to the block. A label that ends with a
 // line break puts the value on the next line, at the same column.
 void AddLabelled(LogBlock& block, const std::string& label, int column, const std::string& value,
                  int column2 = 0, const std::string& third = std::string());
-
-// Adds every line of a "\r"-composed text as its own line of the block.
-void AddText(LogBlock& block, const std::string& text);
 
 // The GM and GSD captions when the regression estimates are in use, in the form of
 // the statistical tests screen: "estimates" + " Rankit " + note + " GMg=".

@@ -12,7 +12,6 @@
 #include "analyses/two_samp_comp_form.h"
 #include "analyses/ucl_form.h"
 #include "cli/cli_host.h"
-#include "cli/plot_screen.h"
 #include "plot/plot_form.h"
 #include "plot/picture_strings.h"
 #include "plot/transform.h"
@@ -47,6 +46,9 @@ std::string shownText(const std::string& text) { return TrimText(plainText(text)
 bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
+
+// The size of the pictures --svg and --density-svg write, in pixels.
+constexpr int kPictureWidth = 1280, kPictureHeight = 800;
 
 const std::vector<std::string> kTestMethods = {"leidel", "wilks", "en689"};
 const std::vector<std::string> kMeanMethods = {"jahr", "land"};
@@ -122,29 +124,6 @@ class Session {
  public:
   Session(const Options& options, const std::string& coefficientFolder)
       : o_(options), app_(host_) {
-    AnalysisState& s = app_.state;
-    // Screen captions are composed when the screens are built.
-    s.Cr = std::string("\r");
-    s.VersionText = MakeVersionText();
-    limits_ = std::make_unique<GrenzenForm>(s, host_);
-    descript_ = std::make_unique<DescriptForm>(s, host_);
-    plot_ = std::make_unique<PlotScreen>(s, host_);
-    tests_ = std::make_unique<PercExForm>(s, host_);
-    ucl_ = std::make_unique<UCLForm>(s, host_);
-    compare_ = std::make_unique<TwoSampCompForm>(s, host_);
-    Navigator& nav = app_.nav;
-    nav.Register(kTabLimits, limits_.get(), [this] { limits_->BasisStatus(); });
-    nav.Register(kTabDescript, descript_.get(), [this] { descript_->BasisDescStat(); });
-    nav.Register(kTabPlot, plot_.get(), [this] { plot_->PlotStatus(); });
-    nav.Register(kTabTests, tests_.get(), [this] { tests_->BasisStatus(); });
-    nav.Register(kTabMean, ucl_.get(), {});
-    nav.Register(kTabCompare, compare_.get(), {});
-    nav.RegisterCommand(kCmdJahr, [this] { ucl_->PressJahr(); });
-    nav.RegisterCommand(kCmdLand, [this] { ucl_->PressLand(); });
-    nav.RegisterCommand(kCmdLeidel, [this] { tests_->PressLeidel(); });
-    nav.RegisterCommand(kCmdWilks, [this] { tests_->PressWilks(); });
-    nav.RegisterCommand(kCmdEN689, [this] { tests_->PressEn689(); });
-    tests_->showMainWindow = [this] { app_.nav.Show(kTabStart); };
     app_.Start(coefficientFolder);
   }
 
@@ -259,7 +238,7 @@ class Session {
     // Visited on every run: it also gives the unit its default, as on the desktop.
     if (!show(kTabLimits)) return refuse(Str(2170));
     AnalysisState& s = state();
-    GrenzenForm& l = *limits_;
+    GrenzenForm& l = app_.limits;
     if (o_.oelv.given) {
       if (TrimText(o_.oelv.text).empty()) return refuse(MessageText(Str(810), Str(825)));
       l.QdxValTxB.text = o_.oelv.text;
@@ -301,11 +280,11 @@ class Session {
     if (!o_.loq.given && !o_.urr.given && o_.transform.empty()) return true;
     if (!show(kTabPlot)) return refuse(noPlot());
     keepNotes();
-    if (!o_.transform.empty() && !plot_->Transformation(o_.transform))
+    PlotForm& plot = app_.plot;
+    if (!o_.transform.empty() && !plot.MenuTransformation(o_.transform))
       return refuse(MessageText(state().MsgTitle, state().MsgText));
-    if (o_.loq.given) plot_->ProposeLoq(ParseNumber(o_.loq.text));
-    if (o_.urr.given) plot_->ProposeUrr(ParseNumber(o_.urr.text));
-    plot_->PlotStatus();
+    if (o_.loq.given) plot.EnterLoq(ParseNumber(o_.loq.text));
+    if (o_.urr.given) plot.EnterUrr(ParseNumber(o_.urr.text));
     keepNotes();
     // Regression estimates outside the range of a lognormal distribution leave
     // nothing for the other screens to work on.
@@ -358,7 +337,7 @@ class Session {
 
   bool limitsBlock() {
     if (!show(kTabLimits)) return refuse(Str(2170));
-    add(limits_->LogLines());
+    add(app_.limits.LogLines());
     keepNotes();
     return true;
   }
@@ -366,7 +345,7 @@ class Session {
   bool descript() {
     if (!show(kTabDescript)) return refuse(Str(84));
     const AnalysisState& s = state();
-    const DescriptForm& f = *descript_;
+    const DescriptForm& f = app_.descript;
     add(f.LogLines());
     json j{
         {"SampleSize", s.SampleSize},
@@ -404,8 +383,8 @@ class Session {
   bool plot() {
     if (!show(kTabPlot)) return refuse(noPlot());
     const AnalysisState& s = state();
-    const PlotNumbers& p = plot_->numbers;
-    add(plot_->LogLines());
+    const PlotNumbers& p = app_.plot.Numbers();
+    add(app_.plot.LogLines());
     screens_["plot"] = json{
         {"transformation", p.transfCode},
         {"intercept", p.fit.intercept},
@@ -446,7 +425,7 @@ class Session {
       const char* menu = m == "leidel" ? "MenuLeid" : m == "wilks" ? "MenuWilks" : "MenuTugg";
       if (!app_.nav.MethodMenu(menu)) return refuse(Str(2170) + "\n" + Str(2175));
       AnalysisState& s = state();
-      PercExForm& f = *tests_;
+      PercExForm& f = app_.tests;
       if (m == "en689" && !(s.CoverU > 50)) {
         if (named) return refuse(Str(2714));
         keepNotes();
@@ -524,11 +503,11 @@ class Session {
     json screen = json::object(), byMethod = json::object();
     for (const std::string& m : methods) {
       const bool land = m == "land";
-      if (land && !named && !ucl_->LandAvailable()) continue;
+      if (land && !named && !app_.ucl.LandAvailable()) continue;
       if (!app_.nav.MethodMenu(land ? "MenuLand" : "MenuJahr"))
         return refuse(Str(2170) + "\n" + Str(2175));
       AnalysisState& s = state();
-      UCLForm& f = *ucl_;
+      UCLForm& f = app_.ucl;
       if (s.MethodCode.empty()) return refuse(Str(5220));
       add(f.LogLines());
       const bool shown = s.UclAm < 701 && std::isfinite(s.UclAm);
@@ -567,7 +546,7 @@ class Session {
                             : o_.equal == "no" ? MsgAnswer::No
                                                : MsgAnswer::Cancel);
     if (!show(kTabCompare)) return refuse(Str(2850));
-    TwoSampCompForm& f = *compare_;
+    TwoSampCompForm& f = app_.compare;
     if (s.TwoSampleKind.empty()) return refuse(Str(2820));
     if (o_.refM.given) {
       f.SampOptClick();
@@ -613,9 +592,15 @@ class Session {
   void writePicture() {
     const Typed& target = o_.command == Command::Fit ? o_.svg : o_.densitySvg;
     if (!target.given) return;
-    const std::string failure = o_.command == Command::Fit
-                                    ? WritePlotSvg(state(), host_, plot_->TransfCode, target.text)
-                                    : WriteDensitySvg(state(), host_, target.text);
+    std::string failure;
+    if (o_.command == Command::Fit) {
+      failure = app_.plot.WriteSvg(target.text);
+    } else {
+      // The frequency picture of the screen that has just run, at the size it is saved in.
+      app_.verdeling.SetSurfaceSize(kPictureWidth, kPictureHeight);
+      app_.verdeling.Activate();
+      failure = app_.verdeling.WriteSvg(target.text);
+    }
     // Drawing the picture again shows what the screen has shown already.
     for (const ShownMessage& m : host_.take()) {
       const std::string text = MessageText(m.title, m.text);
@@ -642,12 +627,6 @@ class Session {
   const Options& o_;
   CliHost host_;
   Application app_;
-  std::unique_ptr<GrenzenForm> limits_;
-  std::unique_ptr<DescriptForm> descript_;
-  std::unique_ptr<PlotScreen> plot_;
-  std::unique_ptr<PercExForm> tests_;
-  std::unique_ptr<UCLForm> ucl_;
-  std::unique_ptr<TwoSampCompForm> compare_;
   RunResult out_;
   json screens_ = json::object();
   std::vector<LogBlock> blocks_;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "state/strings.h"
+#include "state/text.h"
 
 namespace qdx {
 namespace {
@@ -70,6 +71,10 @@ void LogBlock::add(const LogLine& line) {
 }
 
 void LogBlock::add(const std::string& line) { add(LogLine().add(line)); }
+
+void AddText(LogBlock& block, const std::string& text) {
+  for (const std::string& piece : SplitLines(text)) block.add(piece);
+}
 
 std::string LogFileNameFor(const std::string& exposureName) {
   std::string name = trim(exposureName);

@@ -29,16 +29,6 @@ Host& hostOr(Host* given, std::unique_ptr<QtHost>& own) {
   return *own;
 }
 
-// Creates a screen, hands it to the application under its tab key, and returns it.
-template <class Form>
-Form& adopt(Application& app, const std::string& key, std::function<void(Form&)> status = {}) {
-  auto form = std::make_unique<Form>(app.state, app.host);
-  Form& f = *form;
-  std::function<void()> run;
-  if (status) run = [&f, status] { status(f); };
-  app.Adopt(key, std::move(form), std::move(run));
-  return f;
-}
 }  // namespace
 
 Desktop::Desktop(Host* givenHost, QObject* parent)
@@ -49,13 +39,13 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
       nav(app.nav),
       basis(app.basis),
       data(app.dataCtrl),
-      limits(adopt<GrenzenForm>(app, kTabLimits, [](GrenzenForm& f) { f.BasisStatus(); })),
-      descript(adopt<DescriptForm>(app, kTabDescript, [](DescriptForm& f) { f.BasisDescStat(); })),
-      tests(adopt<PercExForm>(app, kTabTests, [](PercExForm& f) { f.BasisStatus(); })),
-      ucl(adopt<UCLForm>(app, kTabMean)),
-      compare(adopt<TwoSampCompForm>(app, kTabCompare)),
-      plot(adopt<PlotForm>(app, kTabPlot, [](PlotForm& f) { f.PlotStatus(); })),
-      verdeling(app.state, app.host) {
+      limits(app.limits),
+      descript(app.descript),
+      tests(app.tests),
+      ucl(app.ucl),
+      compare(app.compare),
+      plot(app.plot),
+      verdeling(app.verdeling) {
   if (ownHost_) ownHost_->setWindow(&window);
 
   basisWidget = new BasisWidget(basis);
@@ -79,11 +69,6 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
   // screen's menu, whose caption turns into "Close Image" while it is shown.
   plot.showFrequencyPicture = [this] { verdelingWidget->open(); };
   // The mean UCL and descriptive statistics screens have the same command.
-  verdeling.closeImage = [this] {
-    if (tests.MenuFreqDist.text == Str(5001)) tests.MenuFreqDistClick();
-    if (ucl.MenuFreqDist.text == Str(5001)) ucl.MenuFreqDistClick();
-    if (descript.MenuFreqDist.text == Str(5001)) descript.MenuFreqDistClick();
-  };
   auto wireFreqDist = [this](QAction* action, Control& command, std::function<void()> toggle) {
     connect(action, &QAction::triggered, this, [this, &command, toggle] {
       ScreenWidget::forward([this, &command, toggle] {
@@ -99,13 +84,6 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
   wireFreqDist(testsWidget->MenuFreqDist, tests.MenuFreqDist, [this] { tests.MenuFreqDistClick(); });
   wireFreqDist(uclWidget->MenuFreqDist, ucl.MenuFreqDist, [this] { ucl.MenuFreqDistClick(); });
   wireFreqDist(descriptWidget->MenuFreqDist, descript.MenuFreqDist, [this] { descript.MenuFreqDistClick(); });
-
-  nav.RegisterCommand(kCmdJahr, [this] { ucl.PressJahr(); });
-  nav.RegisterCommand(kCmdLand, [this] { ucl.PressLand(); });
-  nav.RegisterCommand(kCmdLeidel, [this] { tests.PressLeidel(); });
-  nav.RegisterCommand(kCmdWilks, [this] { tests.PressWilks(); });
-  nav.RegisterCommand(kCmdEN689, [this] { tests.PressEn689(); });
-  tests.showMainWindow = [this] { nav.Show(kTabStart); };
 
   buildMenus();
   attachPrinting(*this);

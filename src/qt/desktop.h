@@ -67,7 +67,7 @@ class Desktop : public QObject {
   UCLForm& ucl;
   TwoSampCompForm& compare;
   PlotForm& plot;
-  VerdelingForm verdeling;  // the frequency picture, a window of its own
+  VerdelingForm& verdeling;  // the frequency picture, a window of its own
 
   MainWindow window;
   BasisWidget* basisWidget;

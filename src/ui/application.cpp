@@ -1,23 +1,65 @@
 #include "ui/application.h"
 
+#include "state/strings.h"
 #include "state/version.h"
 #include "stats/coefficients.h"
 
 namespace qdx {
 
+namespace {
+// The texts every screen composes its caption from, before any screen is built.
+AnalysisState& withVersionTexts(AnalysisState& s) {
+  s.Cr = std::string("\r");
+  s.VersionText = MakeVersionText();
+  return s;
+}
+}  // namespace
+
 Application::Application(Host& h)
-    : host(h), nav(state, h), basis(state, h, nav), dataCtrl(state, h, nav) {
+    : host(h),
+      nav(withVersionTexts(state), h),
+      basis(state, h, nav),
+      dataCtrl(state, h, nav),
+      limits(state, h),
+      descript(state, h),
+      plot(state, h),
+      tests(state, h),
+      ucl(state, h),
+      compare(state, h),
+      verdeling(state, h) {
+  // The screens under their tabs, each with the status procedure a tab click runs first.
   nav.Register(kTabStart, &basis, [this] { basis.BasisStatus(); });
   nav.Register(kTabRaw, &dataCtrl, [this] { dataCtrl.DataCtrlStatus(); });
+  nav.Register(kTabLimits, &limits, [this] { limits.BasisStatus(); });
+  nav.Register(kTabDescript, &descript, [this] { descript.BasisDescStat(); });
+  nav.Register(kTabPlot, &plot, [this] { plot.PlotStatus(); });
+  nav.Register(kTabTests, &tests, [this] { tests.BasisStatus(); });
+  nav.Register(kTabMean, &ucl);
+  nav.Register(kTabCompare, &compare);
+
+  // The commands the method menus press on their screens.
+  nav.RegisterCommand(kCmdJahr, [this] { ucl.PressJahr(); });
+  nav.RegisterCommand(kCmdLand, [this] { ucl.PressLand(); });
+  nav.RegisterCommand(kCmdLeidel, [this] { tests.PressLeidel(); });
+  nav.RegisterCommand(kCmdWilks, [this] { tests.PressWilks(); });
+  nav.RegisterCommand(kCmdEN689, [this] { tests.PressEn689(); });
+
+  // Calls between screens.
   nav.SetCloseAllData([this] {
     basis.Sluiten();
     dataCtrl.Clear();
   });
+  tests.showMainWindow = [this] { nav.Show(kTabStart); };
+  // Closing the frequency picture restores the command of every screen that opened it.
+  verdeling.closeImage = [this] {
+    if (tests.MenuFreqDist.text == Str(5001)) tests.MenuFreqDistClick();
+    if (ucl.MenuFreqDist.text == Str(5001)) ucl.MenuFreqDistClick();
+    if (descript.MenuFreqDist.text == Str(5001)) descript.MenuFreqDistClick();
+  };
 }
 
 void Application::Start(const std::string& coefficientFolder) {
-  state.Cr = std::string("\r");
-  state.VersionText = MakeVersionText();
+  withVersionTexts(state);
   LoadCoefficientFiles(coefficientFolder);
   state.ModifyMode = false;
   state.Unit.clear();
