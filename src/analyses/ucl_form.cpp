@@ -73,7 +73,8 @@ void UCLForm::showData() {
   NameTxb.text = s.ExposureName;
   SampSizTxb.text = ShownNumber(s, s.SampleSize);
   DfTxb.text = ShownNumber(s, s.DegreesOfFreedom);
-  s.GmU = GmUnbiased(s, s.GM, s.GSD);
+  s.GmU = GmUnbiased(s.DegreesOfFreedom, s.GM, s.GSD);
+  s.EntryState = GmUnbiasedDefined(s.DegreesOfFreedom, s.GSD) ? 0 : 1;
   s.AmU = AmUnbiased(s.DegreesOfFreedom, s.GM, s.GSD);
   GMTxb.text = ShownNumber(s, s.GmU);
   GSDTxb.text = ShownNumber(s, s.GSD);

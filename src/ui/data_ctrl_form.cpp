@@ -64,11 +64,7 @@ DataCtrlForm::DataCtrlForm(AnalysisState& state, Host& host, Navigator& nav)
   Clear();
 }
 
-int DataCtrlForm::resultCount() const {
-  if (!(state_.SampleSize > 0)) return 0;
-  const double stored = static_cast<double>(state_.RawValues.empty() ? 0 : state_.RawValues.size() - 1);
-  return static_cast<int>(std::min(std::floor(state_.SampleSize), stored));
-}
+int DataCtrlForm::resultCount() const { return SeriesCount(state_); }
 
 std::string DataCtrlForm::columnCaption(int column) const {
   static const int ids[] = {600, 602, 604, 606};
@@ -299,11 +295,10 @@ void DataCtrlForm::deriveEstimates() {
     return;
   }
   state_.DegreesOfFreedom = n - 1;
-  double gm = 0, gsd = 0;
+  // What the results do not give reads 0 here.
   state_.EntryState = 0;
-  GmGsdFromRaw(state_, gm, gsd);
-  state_.GM = gm;
-  state_.GSD = gsd;
+  state_.GM = state_.GSD = 0;
+  RefreshSampleEstimates(state_);
   state_.RegressionEstimates = false;
   state_.RegressionNote.clear();
 }
