@@ -7,7 +7,7 @@
 #include "state/strings.h"
 #include "stats/land.h"
 #include "stats/lognormal.h"
-#include "stats/student.h"
+#include "stats/compliance.h"
 
 namespace qdx {
 namespace {
@@ -113,12 +113,10 @@ void UCLForm::resultStatus() {
     return;
   }
   // Jahr's values: the Student quantile at D on the logarithm of the unbiased AM.
-  const double df = s.DegreesOfFreedom;
-  const double sdLog = std::log(s.GSD);
-  TFactor = StudentTQuantile(1 - s.ConfidenceD / 100, df);
-  s.UclAm = std::log(s.AmU) + TFactor / std::sqrt(df) * sdLog;
-  const double t = std::log(s.Oelv / s.AmU) / sdLog * std::sqrt(df);
-  s.ResultPct = 100 * StudentTUpperTail(df, t);
+  const JahrResult jahr = Jahr(s.DegreesOfFreedom, s.AmU, s.GSD, s.Oelv, s.ConfidenceD);
+  TFactor = jahr.tFactor;
+  s.UclAm = jahr.lnUcl;
+  s.ResultPct = jahr.exceedancePct;
 }
 
 void UCLForm::landStatus() {
