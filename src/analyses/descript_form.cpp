@@ -172,7 +172,7 @@ void DescriptForm::BasisDescStat() {
 }
 
 void DescriptForm::MenuFreqDistClick() {
-  ToggleFreqDistCaption(MenuFreqDist);
+  ToggleFreqDist(MenuFreqDist, FreqDistShown);
 }
 
 void DescriptForm::OpenReportMenu() {

@@ -6,14 +6,6 @@
 
 namespace qdx {
 
-std::string ShownNumber(const AnalysisState& state, double value) {
-  return DisplayNumber(value, state.DisplayWidth);
-}
-
-std::string ShownNumberTrimmed(const AnalysisState& state, double value) {
-  return TrimText(ShownNumber(state, value));
-}
-
 void AddLabelled(LogBlock& block, const std::string& label, int column, const std::string& value,
                  int column2, const std::string& third) {
   std::vector<std::string> pieces = SplitLines(label);
@@ -53,8 +45,9 @@ void OpenReportMenuOf(const AnalysisState& state, Control& print, Control& log) 
   log.text = LogMenuCaption(state);
 }
 
-void ToggleFreqDistCaption(Control& menu) {
-  menu.text = menu.text == Str(5000) ? Str(5001) : Str(5000);
+void ToggleFreqDist(Control& menu, bool& shown) {
+  shown = !shown;
+  menu.text = Str(shown ? 5001 : 5000);
 }
 
 }  // namespace qdx

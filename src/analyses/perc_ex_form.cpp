@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analyses/compliance_text.h"
 #include "analyses/mean_common.h"
 #include "state/number.h"
 #include "state/strings.h"
@@ -11,10 +10,6 @@
 
 namespace qdx {
 namespace {
-
-using compliance_text::Percent;
-using compliance_text::SplitLines;
-using compliance_text::Trim;
 
 // The text of a caption as displayed: a doubled ampersand shows as one.
 std::string displayedCaption(const std::string& caption) {
@@ -54,7 +49,7 @@ PercExForm::PercExForm(AnalysisState& state, Host& host) : state_(state), host_(
 std::string PercExForm::shown(double value) const {
   return DisplayNumber(value, state_.DisplayWidth);
 }
-std::string PercExForm::trimmed(double value) const { return Trim(shown(value)); }
+std::string PercExForm::trimmed(double value) const { return Trim(shown(value), kBlanksTabs); }
 
 void PercExForm::composeIntroduction() {
   const std::string& cr = state_.Cr;
@@ -79,7 +74,7 @@ void PercExForm::captionDescriptiveFrame() {
 }
 
 void PercExForm::showOelvLabel() {
-  OelvValLbl.text = shown(state_.Oelv) + " " + Trim(state_.Unit);
+  OelvValLbl.text = shown(state_.Oelv) + " " + Trim(state_.Unit, kBlanksTabs);
   if (!state_.ReferencePeriod.empty()) OelvValLbl.text += " \\ " + state_.ReferencePeriod;
 }
 
@@ -278,7 +273,7 @@ void PercExForm::OpenReportMenu() {
 }
 
 void PercExForm::MenuFreqDistClick() {
-  ToggleFreqDistCaption(MenuFreqDist);
+  ToggleFreqDist(MenuFreqDist, FreqDistShown);
 }
 
 LogBlock PercExForm::LogLines() const {
@@ -287,7 +282,7 @@ LogBlock PercExForm::LogLines() const {
     block.add(LogLine().add(a).at(60, b));
   };
   block.add(caption);
-  for (const std::string& line : SplitLines(IntroLbl.text, state_.Cr)) block.add(line);
+  for (const std::string& line : SplitLines(IntroLbl.text)) block.add(line);
   block.add(std::string());
   pair(DescFrame.text, LogDateField());
   pair(NameLbl.text, NameTxt.text);

@@ -43,6 +43,8 @@ class PercExForm : public Screen {
   std::vector<std::string> ReportLines() const;
   LogBlock LogLines() const;
   void MenuFreqDistClick();
+  // Whether this screen's frequency picture stands open ("Close Image" shown).
+  bool FreqDistShown = false;
 
   // The Ur of the last refresh: ln(OELV/GM)/ln(GSD).
   double Ur() const { return ur_; }

@@ -2,7 +2,7 @@
 
 #include "analyses/sample_size.h"
 
-#include "analyses/compliance_text.h"
+#include "analyses/mean_common.h"
 #include "analyses/perc_ex_form.h"
 #include "state/number.h"
 #include "state/strings.h"
@@ -10,8 +10,6 @@
 
 namespace qdx {
 namespace {
-
-using compliance_text::Percent;
 
 int wholePart(double y) { return static_cast<int>(std::floor(y)); }
 

@@ -183,7 +183,7 @@ void UCLForm::PressLand() {
 }
 
 void UCLForm::MenuFreqDistClick() {
-  ToggleFreqDistCaption(MenuFreqDist);
+  ToggleFreqDist(MenuFreqDist, FreqDistShown);
 }
 
 void UCLForm::OpenReportMenu() {

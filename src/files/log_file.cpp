@@ -16,14 +16,6 @@
 namespace qdx {
 namespace {
 
-std::string trim(const std::string& s) {
-  const char* blanks = " \t\r\n";
-  std::size_t b = s.find_first_not_of(blanks);
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(blanks);
-  return s.substr(b, e - b + 1);
-}
-
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 std::string upper(std::string s) {
@@ -77,7 +69,7 @@ void AddText(LogBlock& block, const std::string& text) {
 }
 
 std::string LogFileNameFor(const std::string& exposureName) {
-  std::string name = trim(exposureName);
+  std::string name = Trim(exposureName, kWhiteSpace);
   std::size_t cut = name.size();
   while (cut > 0 && !isSeparator(name[cut - 1])) --cut;
   std::string folder = name.substr(0, cut);
@@ -89,7 +81,7 @@ std::string LogFileNameFor(const std::string& exposureName) {
 }
 
 std::string LogFileNameForTypedName(const std::string& name) {
-  std::string safe = trim(name);
+  std::string safe = Trim(name, kWhiteSpace);
   for (char& c : safe) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr) c = '_';
@@ -99,7 +91,7 @@ std::string LogFileNameForTypedName(const std::string& name) {
 }
 
 std::string LogFileNameOf(const AnalysisState& state) {
-  std::string name = trim(state.ExposureName);
+  std::string name = Trim(state.ExposureName, kWhiteSpace);
   std::error_code ec;
   if (state.DataType == "R" && !name.empty() && std::filesystem::is_regular_file(name, ec))
     return LogFileNameFor(name);
@@ -116,7 +108,7 @@ std::string LogDate() {
          std::to_string(t->tm_year + 1900);
 }
 
-std::string LogDateField() { return "date: " + trim(LogDate()); }
+std::string LogDateField() { return "date: " + Trim(LogDate(), kWhiteSpace); }
 
 std::string AppendLogLines(const std::string& path, const std::vector<std::string>& lines) {
   namespace fs = std::filesystem;
@@ -150,7 +142,7 @@ std::string AppendLogLines(const std::string& path, const std::vector<std::strin
 }
 
 bool AppendLogBlock(AnalysisState& state, Host& host, const LogBlock& block) {
-  if (trim(state.ExposureName).empty()) {
+  if (Trim(state.ExposureName, kWhiteSpace).empty()) {
     state.MsgTitle = Str(735);
     state.MsgText = Str(740);
     host.messageBox(state.MsgText, state.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
@@ -174,7 +166,7 @@ bool AppendLogBlock(AnalysisState& state, Host& host, const LogBlock& block) {
 }
 
 std::string LogMenuCaption(const AnalysisState& state) {
-  if (trim(state.ExposureName).empty()) return Str(62);
+  if (Trim(state.ExposureName, kWhiteSpace).empty()) return Str(62);
   return Str(745) + LogFileNameOf(state);
 }
 

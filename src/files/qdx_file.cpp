@@ -11,6 +11,7 @@
 #include "state/lifecycle.h"
 #include "state/number.h"
 #include "state/strings.h"
+#include "state/text.h"
 
 namespace qdx {
 namespace {
@@ -22,13 +23,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMaxFileBytes = 16u * 1024u * 1024u;
 constexpr int kMaxRecords = 2000;
 constexpr double kLowest = 1E-10, kHighest = 1E+10;
-
-std::string trimmed(const std::string& text) {
-  const char* blanks = " \t\r\n";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 std::string systemReason(int err) { return std::generic_category().message(err); }
 
@@ -64,7 +58,7 @@ std::vector<std::string> splitLines(const std::string& bytes) {
   }
   if (open) lines.push_back(line);
   // Blank lines after the last value (editors often leave one) are not records.
-  while (!lines.empty() && trimmed(lines.back()).empty()) lines.pop_back();
+  while (!lines.empty() && Trim(lines.back(), kWhiteSpace).empty()) lines.pop_back();
   return lines;
 }
 
@@ -207,7 +201,7 @@ bool QdxOpen(AnalysisState& state, Host& host) {
   request.title = Str(904);
   request.filter = kQdxFilter;
   request.helpTopic = kQdxOpenHelpTopic;
-  const std::string path = trimmed(host.openFileDialog(request));
+  const std::string path = Trim(host.openFileDialog(request), kWhiteSpace);
   if (path.empty()) {
     // Cancelled: the series that is loaded stays as it is.
     state.MsgText = Str(902);
@@ -219,7 +213,7 @@ bool QdxOpen(AnalysisState& state, Host& host) {
 }
 
 bool QdxOpenPath(AnalysisState& state, Host& host, const std::string& rawPath) {
-  const std::string path = trimmed(rawPath);
+  const std::string path = Trim(rawPath, kWhiteSpace);
   host.setBusy(true);
   QdxReadResult read = ReadQdxFile(path);
   host.setBusy(false);
@@ -275,7 +269,7 @@ bool QdxSave(AnalysisState& state, Host& host) {
   request.filter = kQdxFilter;
   request.helpTopic = kQdxSaveHelpTopic;
   request.initialPath = state.ExposureName;
-  const std::string path = trimmed(host.saveFileDialog(request));
+  const std::string path = Trim(host.saveFileDialog(request), kWhiteSpace);
   if (path.empty()) {
     // Cancelled: nothing is written and the series keeps its name.
     host.messageBox(state.MsgText, state.MsgTitle, MsgButtons::Ok, MsgIcon::None);

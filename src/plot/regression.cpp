@@ -12,17 +12,12 @@
 #include "plot/transform.h"
 #include "state/lifecycle.h"
 #include "state/strings.h"
+#include "state/text.h"
 #include "stats/lognormal.h"
 #include "stats/rankits.h"
 
 namespace qdx {
 namespace {
-
-std::string trimmed(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 
 // The unbiased estimators of the GM, GSD and degrees of freedom just set, in the
 // order the other screens compute them: AM, GM, then the variance.
@@ -140,9 +135,9 @@ PlotNumbers PlotRegression(AnalysisState& state, std::string& transfCode) {
   // Heading.
   out.heading = Str(kStrHeading) + cr;
   if (IsUntransformedCode(code))
-    out.heading += Str(kStrExposureDataOf) + trimmed(state.ExposureName) + cr;
+    out.heading += Str(kStrExposureDataOf) + Trim(state.ExposureName, kBlanksTabs) + cr;
   else
-    out.heading += code + Str(kStrTransformedData) + trimmed(state.ExposureName) + cr;
+    out.heading += code + Str(kStrTransformedData) + Trim(state.ExposureName, kBlanksTabs) + cr;
   if (censoring.phraseId != 0) out.heading += Str(censoring.phraseId);
 
   // Estimates.

@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <QTabBar>
 
-#include "files/qdx_file.h"
 #include "qt/basis_widget.h"
 #include "qt/data_ctrl_widget.h"
 #include "qt/plot_widget.h"
@@ -69,11 +68,11 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
   // screen's menu, whose caption turns into "Close Image" while it is shown.
   plot.showFrequencyPicture = [this] { verdelingWidget->open(); };
   // The mean UCL and descriptive statistics screens have the same command.
-  auto wireFreqDist = [this](QAction* action, Control& command, std::function<void()> toggle) {
-    connect(action, &QAction::triggered, this, [this, &command, toggle] {
-      ScreenWidget::forward([this, &command, toggle] {
+  auto wireFreqDist = [this](QAction* action, const bool& shown, std::function<void()> toggle) {
+    connect(action, &QAction::triggered, this, [this, &shown, toggle] {
+      ScreenWidget::forward([this, &shown, toggle] {
         toggle();
-        if (command.text == Str(5001))
+        if (shown)
           verdelingWidget->open();
         else
           verdeling.MenuCloseImageClick();
@@ -81,9 +80,9 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
       verdelingWidget->render();
     });
   };
-  wireFreqDist(testsWidget->MenuFreqDist, tests.MenuFreqDist, [this] { tests.MenuFreqDistClick(); });
-  wireFreqDist(uclWidget->MenuFreqDist, ucl.MenuFreqDist, [this] { ucl.MenuFreqDistClick(); });
-  wireFreqDist(descriptWidget->MenuFreqDist, descript.MenuFreqDist, [this] { descript.MenuFreqDistClick(); });
+  wireFreqDist(testsWidget->MenuFreqDist, tests.FreqDistShown, [this] { tests.MenuFreqDistClick(); });
+  wireFreqDist(uclWidget->MenuFreqDist, ucl.FreqDistShown, [this] { ucl.MenuFreqDistClick(); });
+  wireFreqDist(descriptWidget->MenuFreqDist, descript.FreqDistShown, [this] { descript.MenuFreqDistClick(); });
 
   buildMenus();
   attachPrinting(*this);
@@ -128,16 +127,7 @@ void Desktop::start() {
 }
 
 void Desktop::openDropped(const QString& path) {
-  ScreenWidget::forward([this, path] {
-    // As the open command: a loaded series is closed only when the file is accepted.
-    state.DataType = "R";
-    if (QdxOpenPath(state, host, path.toStdString())) {
-      state.ModifyMode = false;
-      nav.Show(kTabRaw);
-    } else if (nav.CurrentKey() == kTabStart) {
-      basis.BasisStatus();
-    }
-  });
+  ScreenWidget::forward([this, path] { basis.OpenDroppedFile(path.toStdString()); });
 }
 
 void Desktop::redraw() {
@@ -256,17 +246,20 @@ void Desktop::renderMenus() {
   render(MenuIndex, b.MenuIndex);
   render(MenuSearch, b.MenuSearch);
   render(MenuAbout, b.MenuAbout);
-  // The menus follow the state on every screen: a method or screen command is
-  // offered when the navigation would open its screen now.
-  const bool tests = TabOpens(state, kTabTests), mean = TabOpens(state, kTabMean);
-  menuTools->menuAction()->setVisible(b.menuTools.visible || nav.CurrentKey() != kTabStart);
-  menuExtrPol->menuAction()->setEnabled(tests || mean);
-  MenuMean->menuAction()->setEnabled(mean);
-  MenuPercEx->menuAction()->setEnabled(tests);
-  for (QAction* a : {MenuLand, MenuJahr}) a->setEnabled(mean);
-  for (QAction* a : {MenuLeid, MenuWilks, MenuTugg}) a->setEnabled(tests);
-  MenuPlot->setEnabled(TabOpens(state, kTabPlot) && widgetOf(kTabPlot) != nullptr);
-  MenuCompare->setEnabled(TabOpens(state, kTabCompare));
+  // The Tools menu follows the state on every screen (Application::MenuStatus).
+  app.MenuStatus();
+  const Application::ToolMenus& m = app.toolMenus;
+  menuTools->menuAction()->setVisible(m.menuTools.visible);
+  menuExtrPol->menuAction()->setEnabled(m.menuExtrPol.enabled);
+  MenuMean->menuAction()->setEnabled(m.MenuMean.enabled);
+  MenuPercEx->menuAction()->setEnabled(m.MenuPercEx.enabled);
+  MenuLand->setEnabled(m.MenuLand.enabled);
+  MenuJahr->setEnabled(m.MenuJahr.enabled);
+  MenuLeid->setEnabled(m.MenuLeid.enabled);
+  MenuWilks->setEnabled(m.MenuWilks.enabled);
+  MenuTugg->setEnabled(m.MenuTugg.enabled);
+  MenuPlot->setEnabled(m.MenuPlot.enabled && widgetOf(kTabPlot) != nullptr);
+  MenuCompare->setEnabled(m.MenuCompare.enabled);
 
   // The visible screen's own File commands stand between Open and Close.
   for (QAction* a : MenuFile->actions())

@@ -2,12 +2,14 @@
 
 namespace qdx {
 
-std::string TrimText(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
+std::string Trim(const std::string& text, const char* set) {
+  const auto first = text.find_first_not_of(set);
   if (first == std::string::npos) return std::string();
-  const auto last = text.find_last_not_of(' ');
+  const auto last = text.find_last_not_of(set);
   return text.substr(first, last - first + 1);
 }
+
+std::string TrimText(const std::string& text) { return Trim(text, kBlanks); }
 
 std::string TrimLeftText(const std::string& text) {
   const auto first = text.find_first_not_of(' ');

@@ -7,8 +7,16 @@
 
 namespace qdx {
 
-// The text without leading and trailing blanks (' ' only: tabs and line breaks
-// are content).
+// The characters a trim removes: blanks only (a shown number or caption, whose
+// tabs and line breaks are content), blanks and tabs (a typed entry), or every
+// white space (a line of a file).
+inline constexpr const char* kBlanks = " ";
+inline constexpr const char* kBlanksTabs = " \t";
+inline constexpr const char* kWhiteSpace = " \t\r\n";
+
+// The text without the leading and trailing characters of `set`.
+std::string Trim(const std::string& text, const char* set);
+// The text without leading and trailing blanks: Trim(text, kBlanks).
 std::string TrimText(const std::string& text);
 // The text without leading blanks.
 std::string TrimLeftText(const std::string& text);

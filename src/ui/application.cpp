@@ -52,9 +52,9 @@ Application::Application(Host& h)
   tests.showMainWindow = [this] { nav.Show(kTabStart); };
   // Closing the frequency picture restores the command of every screen that opened it.
   verdeling.closeImage = [this] {
-    if (tests.MenuFreqDist.text == Str(5001)) tests.MenuFreqDistClick();
-    if (ucl.MenuFreqDist.text == Str(5001)) ucl.MenuFreqDistClick();
-    if (descript.MenuFreqDist.text == Str(5001)) descript.MenuFreqDistClick();
+    if (tests.FreqDistShown) tests.MenuFreqDistClick();
+    if (ucl.FreqDistShown) ucl.MenuFreqDistClick();
+    if (descript.FreqDistShown) descript.MenuFreqDistClick();
   };
 }
 
@@ -66,6 +66,20 @@ void Application::Start(const std::string& coefficientFolder) {
   state.Duration.clear();
   state.ReferencePeriod.clear();
   nav.Show(kTabStart);
+}
+
+void Application::MenuStatus() {
+  const bool tests = TabOpens(state, kTabTests), mean = TabOpens(state, kTabMean);
+  ToolMenus& m = toolMenus;
+  m.menuTools = basis.menuTools;
+  m.menuTools.visible = basis.menuTools.visible || nav.CurrentKey() != kTabStart;
+  m.menuExtrPol.enabled = tests || mean;
+  m.MenuMean.enabled = mean;
+  m.MenuPercEx.enabled = tests;
+  m.MenuLand.enabled = m.MenuJahr.enabled = mean;
+  m.MenuLeid.enabled = m.MenuWilks.enabled = m.MenuTugg.enabled = tests;
+  m.MenuPlot.enabled = TabOpens(state, kTabPlot) && nav.ScreenOf(kTabPlot) != nullptr;
+  m.MenuCompare.enabled = TabOpens(state, kTabCompare);
 }
 
 void Application::Adopt(const std::string& key, std::unique_ptr<Screen> screen, std::function<void()> status) {

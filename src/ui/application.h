@@ -39,6 +39,16 @@ class Application {
   // main window.
   void Start(const std::string& coefficientFolder = "");
 
+  // The shared Tools menu as every screen shows it: a method or screen command is
+  // offered when the navigation would open its screen now; the menu itself stands
+  // on every screen but the start screen's first look. MenuStatus works it out.
+  struct ToolMenus {
+    Control menuTools, menuExtrPol, MenuMean, MenuPercEx, MenuLand, MenuJahr, MenuLeid, MenuWilks, MenuTugg,
+        MenuPlot, MenuCompare;
+  };
+  ToolMenus toolMenus;
+  void MenuStatus();
+
   // Takes a screen into the application and registers it under its tab key, in
   // place of the screen built for that key (tests put stand-ins there).
   void Adopt(const std::string& key, std::unique_ptr<Screen> screen, std::function<void()> status = {});

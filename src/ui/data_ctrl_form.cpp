@@ -9,6 +9,7 @@
 #include "state/lifecycle.h"
 #include "state/number.h"
 #include "state/strings.h"
+#include "state/text.h"
 #include "ui/ui_common.h"
 
 namespace qdx {
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int kMaxResults = 2000;
 constexpr double kLowestResult = 1E-10, kHighestResult = 1E+10;
-
-std::string trimmed(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 // The width a result's text claims for the display: the length of its general
 // text, or the position of its exponent letter.
@@ -76,13 +71,13 @@ std::string DataCtrlForm::cellText(int row, int column) const {
   const double x = state_.RawValues[static_cast<std::size_t>(row + 1)];
   switch (column) {
     case 0:
-      return ShownNumber(state_, row + 1);
+      return ShownNumberLeft(state_, row + 1);
     case 1:
       if (state_.DetectionOn && x <= state_.Loq) return "<";
       if (state_.DetectionOn && x >= state_.UpperLimit) return ">";
       return "=";
     case 2:
-      return ShownNumber(state_, x);
+      return ShownNumberLeft(state_, x);
     case 3:
       return state_.Unit;
     default:
@@ -241,8 +236,8 @@ void DataCtrlForm::DataCtrlStatus() {
       if (state_.RawValues[static_cast<std::size_t>(i)] < state_.RawValues[static_cast<std::size_t>(i - 1)])
         state_.SortOrder = "Onbekend";
     if (state_.SortOrder == "Onbekend") SortValues(n, state_.RawValues, state_.SortOrder);
-    LowestValLbl.text = ShownNumber(state_, state_.RawValues[1]);
-    HighestValLbl.text = ShownNumber(state_, state_.RawValues[static_cast<std::size_t>(n)]);
+    LowestValLbl.text = ShownNumberLeft(state_, state_.RawValues[1]);
+    HighestValLbl.text = ShownNumberLeft(state_, state_.RawValues[static_cast<std::size_t>(n)]);
     SetMedian(state_);
     state_.TransValues.assign(static_cast<std::size_t>(n + 1), 0.0);
     for (int i = 0; i <= n; ++i)
@@ -259,7 +254,7 @@ void DataCtrlForm::DataCtrlStatus() {
   menuTools.visible = state_.DescStatOk;
   menuExtrPol.enabled = state_.DescStatOk && state_.LimitsOk;
   DataGrid.text = state_.ExposureName;
-  SampSizValLbl.text = ShownNumber(state_, n);
+  SampSizValLbl.text = ShownNumberLeft(state_, n);
   showDetection();
   tabs = TabStrip(state_, kTabRaw);
 }
@@ -305,9 +300,9 @@ void DataCtrlForm::deriveEstimates() {
 
 void DataCtrlForm::showDetection() {
   if (state_.DetectionOn && FrmDetec.visible) {
-    DetecLTxb.text = ShownNumber(state_, state_.Loq);
-    DetecUTxb.text = ShownNumber(state_, state_.UpperLimit);
-    CountValLbl.text = ShownNumber(state_, state_.CountInRange);
+    DetecLTxb.text = ShownNumberLeft(state_, state_.Loq);
+    DetecUTxb.text = ShownNumberLeft(state_, state_.UpperLimit);
+    CountValLbl.text = ShownNumberLeft(state_, state_.CountInRange);
   } else {
     DetecLTxb.text.clear();
     DetecUTxb.text.clear();
@@ -335,7 +330,7 @@ void DataCtrlForm::leaveLimit(const std::string& text, bool lower) {
   state_.MsgText.clear();
   if (lower) ControleOndergrens(state_, v);
   else ControleBovengrens(state_, v);
-  if (!trimmed(state_.MsgText).empty()) {
+  if (!Trim(state_.MsgText, kWhiteSpace).empty()) {
     host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
     focus = lower ? "DetecLTxb" : "DetecUTxb";
   }
@@ -398,7 +393,7 @@ void DataCtrlForm::MenuExitClick() { nav_.MenuExit(); }
 bool DataCtrlForm::QueryClose() { return nav_.QueryClose(); }
 
 void DataCtrlForm::PrintMenuOpening() {
-  const bool named = !trimmed(state_.ExposureName).empty();
+  const bool named = !Trim(state_.ExposureName, kWhiteSpace).empty();
   MenuLog.text = LogMenuCaption(state_);
   MenuLog.enabled = MenuPrinterPrint.enabled = named;
 }
