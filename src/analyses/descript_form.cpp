@@ -118,8 +118,9 @@ void DescriptForm::BasisDescStat() {
   const double df = s.DegreesOfFreedom;
   GMTxb.text = ShownNumber(s, s.GM);
   s.GmU = GmUnbiased(df, s.GM, s.GSD);
-  s.EntryState = GmUnbiasedDefined(df, s.GSD) ? 0 : 1;
-  GMUTxb.text = ShownNumber(s, s.GmU);
+  s.EntryState = GmUnbiasedKnown(df, s.GSD) ? 0 : 1;
+  // Beyond the range of the series no value is shown (not its 0), as for AmMmse.
+  GMUTxb.text = GmUnbiasedKnown(df, s.GSD) ? ShownNumber(s, s.GmU) : Str(5134);
   GSDTxb.text = ShownNumber(s, s.GSD);
   s.LnGM = std::log(s.GM);
   s.LnGSD = std::log(s.GSD);
@@ -177,6 +178,7 @@ void DescriptForm::MenuFreqDistClick() {
 
 void DescriptForm::OpenReportMenu() {
   OpenReportMenuOf(state_, MenuFormPrint, MenuLog);
+  MenuShowLog.text = LogViewerCaption(state_, ReportTxb.visible);
 }
 
 LogBlock DescriptForm::LogLines() const {

@@ -25,7 +25,7 @@ void unbiasedEstimates(AnalysisState& state) {
   const double df = state.DegreesOfFreedom;
   state.AmU = AmUnbiased(df, state.GM, state.GSD);
   state.GmU = GmUnbiased(df, state.GM, state.GSD);
-  state.EntryState = GmUnbiasedDefined(df, state.GSD) ? 0 : 1;
+  state.EntryState = GmUnbiasedKnown(df, state.GSD) ? 0 : 1;
   const double variance = VarianceUnbiased(state.DegreesOfFreedom, state.GM, state.GSD);
   state.SdU = variance > 0 ? std::sqrt(variance) : 0;
 }

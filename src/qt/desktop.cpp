@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 
+#include "qt/assess_widget.h"
 #include "qt/basis_widget.h"
 #include "qt/data_ctrl_widget.h"
 #include "qt/plot_widget.h"
@@ -44,6 +45,7 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
       ucl(app.ucl),
       compare(app.compare),
       plot(app.plot),
+      assess(app.assess),
       verdeling(app.verdeling) {
   if (ownHost_) ownHost_->setWindow(&window);
 
@@ -63,6 +65,8 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
   addPage(kTabCompare, compareWidget);
   plotWidget = new PlotWidget(plot);
   addPage(kTabPlot, plotWidget);
+  assessWidget = new AssessWidget(assess);
+  addPage(kTabAssess, assessWidget);
   verdelingWidget = new VerdelingWidget(verdeling, &window);
   // The frequency picture: from the plot screen, and from the statistical tests
   // screen's menu, whose caption turns into "Close Image" while it is shown.
@@ -192,6 +196,8 @@ void Desktop::buildMenus() {
   MenuWilks = MenuPercEx->addAction(QString());
   MenuTugg = MenuPercEx->addAction(QString());
   MenuCompare = menuTools->addAction(QString());
+  MenuAssess = menuTools->addAction(QString());
+  MenuAssess->setObjectName(QStringLiteral("MenuAssess"));
   menuTools->addSeparator();
   MenuPrinterPrint = menuTools->addAction(QString());
   forwardTo(MenuPlot, [this] { nav.MenuPlot(); });
@@ -201,6 +207,7 @@ void Desktop::buildMenus() {
   forwardTo(MenuWilks, [this] { nav.MethodMenu("MenuWilks"); });
   forwardTo(MenuTugg, [this] { nav.MethodMenu("MenuTugg"); });
   forwardTo(MenuCompare, [this] { nav.ClickTab(kTabCompare); });
+  forwardTo(MenuAssess, [this] { nav.MenuAssess(); });
 
   MenuOptions = new QMenu(&window);
   MenuColor = MenuOptions->addAction(QString());
@@ -260,6 +267,9 @@ void Desktop::renderMenus() {
   MenuTugg->setEnabled(m.MenuTugg.enabled);
   MenuPlot->setEnabled(m.MenuPlot.enabled && widgetOf(kTabPlot) != nullptr);
   MenuCompare->setEnabled(m.MenuCompare.enabled);
+  MenuAssess->setText(QString::fromStdString(Str(18000)));
+  MenuAssess->setVisible(m.MenuAssess.visible);
+  MenuAssess->setEnabled(m.MenuAssess.enabled);
 
   // The visible screen's own File commands stand between Open and Close.
   for (QAction* a : MenuFile->actions())

@@ -19,6 +19,9 @@ const std::unordered_map<int, std::string>& table() {
 #include "state/strings_qt.inc"
 #include "state/strings_pictures.inc"
 #include "state/strings_print.inc"
+#include "state/strings_series.inc"
+#include "state/strings_assess.inc"
+#include "state/strings_bayes.inc"
   };
   return t;
 }

@@ -60,12 +60,12 @@ double AmMaxLikelihood(double gm, double gsd) {
   return std::exp(std::log(gm) + lnGsd * lnGsd / 2);
 }
 
-bool GmUnbiasedDefined(double df, double gsd) { return !(gsd / ((df + 1) * (df + 1)) > 6); }
+bool GmUnbiasedKnown(double df, double gsd) { return !(gsd / ((df + 1) * (df + 1)) > 6); }
 
 // GM sum over j >= 0 of (-s^2/4)^j / (j! (m/2 + 1) ... (m/2 + j)).
 double GmUnbiased(double df, double gm, double gsd) {
   const double m = df;
-  if (!GmUnbiasedDefined(df, gsd)) return 0;
+  if (!GmUnbiasedKnown(df, gsd)) return 0;
   const double s = std::log(gsd);
   const double c = -s * s / 4;
   double t = 1, sum = 1, j = 1;

@@ -39,10 +39,11 @@ double VarianceUnbiased(double df, double gm, double gsd);
 // Maximum-likelihood arithmetic mean exp(ln GM + (ln GSD)^2 / 2).
 double AmMaxLikelihood(double gm, double gsd);
 // Unbiased geometric mean with m = df degrees of freedom; 0 where it is not
-// defined (GmUnbiasedDefined false).
+// defined (GmUnbiasedKnown false).
 double GmUnbiased(double df, double gm, double gsd);
-// Whether the unbiased GM is computed: GSD / (df + 1)^2 is at most 6.
-bool GmUnbiasedDefined(double df, double gsd);
+// False when GmUnbiased gives no value (GSD / (df + 1)^2 > 6): the screens show
+// "unknown" and the command line null, never the 0 it returns.
+bool GmUnbiasedKnown(double df, double gsd);
 
 // An arithmetic mean and standard deviation.
 struct MeanSd {

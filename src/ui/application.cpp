@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include "files/log_file.h"
 #include "state/strings.h"
 #include "state/version.h"
 #include "stats/coefficients.h"
@@ -26,6 +27,7 @@ Application::Application(Host& h)
       tests(state, h),
       ucl(state, h),
       compare(state, h),
+      assess(state, h),
       verdeling(state, h) {
   // The screens under their tabs, each with the status procedure a tab click runs first.
   nav.Register(kTabStart, &basis, [this] { basis.BasisStatus(); });
@@ -36,6 +38,7 @@ Application::Application(Host& h)
   nav.Register(kTabTests, &tests, [this] { tests.BasisStatus(); });
   nav.Register(kTabMean, &ucl);
   nav.Register(kTabCompare, &compare);
+  nav.Register(kTabAssess, &assess);
 
   // The commands the method menus press on their screens.
   nav.RegisterCommand(kCmdJahr, [this] { ucl.PressJahr(); });
@@ -61,6 +64,10 @@ Application::Application(Host& h)
 void Application::Start(const std::string& coefficientFolder) {
   withVersionTexts(state);
   LoadCoefficientFiles(coefficientFolder);
+  // A coefficient file in use is named in every log block; a refused one in a warning.
+  SetLogNoteLines(CoefficientFileMessages(true));
+  for (const std::string& refused : CoefficientFileMessages(false))
+    host.messageBox(refused, std::string(), MsgButtons::Ok, MsgIcon::Warning);
   state.ModifyMode = false;
   state.Unit.clear();
   state.Duration.clear();
@@ -80,6 +87,8 @@ void Application::MenuStatus() {
   m.MenuLeid.enabled = m.MenuWilks.enabled = m.MenuTugg.enabled = tests;
   m.MenuPlot.enabled = TabOpens(state, kTabPlot) && nav.ScreenOf(kTabPlot) != nullptr;
   m.MenuCompare.enabled = TabOpens(state, kTabCompare);
+  m.MenuAssess.visible = basis.MenuCompare.visible;
+  m.MenuAssess.enabled = TabOpens(state, kTabAssess) && nav.ScreenOf(kTabAssess) != nullptr;
 }
 
 void Application::Adopt(const std::string& key, std::unique_ptr<Screen> screen, std::function<void()> status) {

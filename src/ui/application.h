@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "analyses/assess_form.h"
 #include "analyses/descript_form.h"
 #include "analyses/grenzen_form.h"
 #include "analyses/perc_ex_form.h"
@@ -44,7 +45,7 @@ class Application {
   // on every screen but the start screen's first look. MenuStatus works it out.
   struct ToolMenus {
     Control menuTools, menuExtrPol, MenuMean, MenuPercEx, MenuLand, MenuJahr, MenuLeid, MenuWilks, MenuTugg,
-        MenuPlot, MenuCompare;
+        MenuPlot, MenuCompare, MenuAssess;
   };
   ToolMenus toolMenus;
   void MenuStatus();
@@ -66,6 +67,7 @@ class Application {
   PercExForm tests;
   UCLForm ucl;
   TwoSampCompForm compare;
+  AssessForm assess;
   VerdelingForm verdeling;  // the frequency picture, a window of its own
 
  private:

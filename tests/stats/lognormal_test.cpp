@@ -90,7 +90,7 @@ TEST(GmUnbiased, RatioLimit) {
       {1, 24.0001, false},
   };
   for (const auto& r : rows) {
-    EXPECT_EQ(GmUnbiasedDefined(r.df, r.gsd), r.defined) << r.df << " " << r.gsd;
+    EXPECT_EQ(GmUnbiasedKnown(r.df, r.gsd), r.defined) << r.df << " " << r.gsd;
     EXPECT_EQ(GmUnbiased(r.df, 2, r.gsd) == 0, !r.defined) << r.df << " " << r.gsd;
   }
 }
