@@ -81,7 +81,8 @@ void DescriptForm::BasisDescStat() {
   // 1. The navigation tabs belong to the navigation; the screen names itself.
   s.ActiveScreen = Str(84);
 
-  const bool regression = s.DetectionOn && s.RegressionEstimates;
+  // A censored series' own estimator stands for a regression range here.
+  const bool regression = (s.DetectionOn || (!s.EstimatorCode.empty() && CensoringIntact(s))) && s.RegressionEstimates;
   // With raw results and no regression estimates the sample estimates are taken
   // from the results before they are shown, so that what the screen shows is what
   // the state holds (the estimates of a regression range given up since keep no

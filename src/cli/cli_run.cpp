@@ -13,6 +13,9 @@
 #include "analyses/ucl_form.h"
 #include "cli/cli_host.h"
 #include "cli/plot_screen.h"
+#include "files/qdx_file.h"
+#include "files/series_file.h"
+#include "plot/censored_series.h"
 #include "plot/plot_form.h"
 #include "plot/picture_strings.h"
 #include "plot/transform.h"
@@ -220,9 +223,96 @@ class Session {
     return nav.ClickTab(key) && nav.CurrentKey() == key;
   }
 
+  // A measurement series file: read, shown warnings kept as notes, opened with the
+  // treatment of its non-detects.
+  bool loadSeries(const std::string& file) {
+    AnalysisState& s = state();
+    ImportLayout layout;
+    const ImportLayout* given = nullptr;
+    if (o_.columns.given || o_.decimal != "auto") {
+      std::string text;
+      const std::string failure = ReadFileText(file, text);
+      if (!failure.empty()) return refuse(plainText(failure));
+      layout = DetectLayout(text);
+      if (o_.columns.given) {
+        layout.roles.clear();
+        std::string name;
+        for (std::size_t i = 0; i <= o_.columns.text.size(); ++i) {
+          if (i < o_.columns.text.size() && o_.columns.text[i] != ',') {
+            name += o_.columns.text[i];
+            continue;
+          }
+          ColumnRole role = ColumnRole::Ignore;
+          bool known = false;
+          for (ColumnRole r : {ColumnRole::Ignore, ColumnRole::Value, ColumnRole::Qualifier, ColumnRole::Loq,
+                               ColumnRole::Worker, ColumnRole::Date, ColumnRole::SampleId, ColumnRole::Duration,
+                               ColumnRole::Unit, ColumnRole::Note})
+            if (TrimText(name) == RoleName(r)) role = r, known = true;
+          if (!known) return refuse("--columns: not a column role: " + name);
+          layout.roles.push_back(role);
+          name.clear();
+        }
+      }
+      if (o_.decimal == "point") layout.decimal = DecimalMark::Point;
+      if (o_.decimal == "comma") layout.decimal = DecimalMark::Comma;
+      given = &layout;
+    }
+    const SeriesFileRead read = ReadSeriesFile(file, given);
+    if (!read.ok) return refuse(read.message);
+    for (const ImportIssue& w : read.import.warnings) out_.notes.push_back("warning: " + IssueText(w));
+    CensoredEstimator estimator = CensoredEstimator::Auto;
+    ParseEstimator(o_.estimator, estimator);
+    app_.basis.RawOptClick();
+    if (!app_.basis.OpenSeries(read.import.series, file, estimator)) return refuse(Str(902));
+    const bool loaded = app_.nav.CurrentKey() == kTabRaw && s.DataType == "R" && s.SampleSize >= 2 &&
+                        !s.DataIncomplete && s.DescStatOk;
+    if (!loaded) return refuse(Str(902));
+    keepNotes();
+    series_ = read.import.series;
+    methods_ = EstimateAllMethods(series_.measurements);
+    const SeriesPlan plan = PlanSeries(series_, estimator);
+    if (plan.treatment == SeriesTreatment::SingleLimit) seriesLoq_ = plan.summary.limits.front();
+    json c{
+        {"format", read.ownFormat ? "series" : "import"},
+        {"treatment", plan.treatment == SeriesTreatment::Complete      ? "complete"
+                      : plan.treatment == SeriesTreatment::SingleLimit ? "single LOQ"
+                      : plan.treatment == SeriesTreatment::Ros         ? "ROS"
+                                                                       : "MLE"},
+        {"estimator", s.EstimatorCode.empty() ? (plan.treatment == SeriesTreatment::SingleLimit ? "LOQ" : "")
+                                              : s.EstimatorCode},
+        {"results", plan.summary.count},
+        {"detects", plan.summary.detects},
+        {"nonDetects", plan.summary.below},
+        {"above", plan.summary.above},
+        {"intervals", plan.summary.intervals},
+        {"limits", plan.summary.limits},
+        {"censoredFraction", plan.summary.censoredFraction},
+        {"mostlyCensored", plan.summary.mostlyCensored},
+    };
+    json m = json::object();
+    if (methods_.ros.refusal == CensoredRefusal::None)
+      m["ROS"] = json{{"GM", methods_.ros.gm}, {"GSD", methods_.ros.gsd}, {"mean", methods_.ros.mean},
+                      {"sd", methods_.ros.sd}, {"detects", methods_.ros.detects}};
+    if (methods_.mle.refusal == CensoredRefusal::None)
+      m["MLE"] = json{{"GM", methods_.mle.gm}, {"GSD", methods_.mle.gsd}, {"mu", methods_.mle.mu},
+                      {"sigma", methods_.mle.sigma}, {"seMu", methods_.mle.seMu}, {"seSigma", methods_.mle.seSigma},
+                      {"mean", methods_.mle.mean}};
+    if (methods_.km.refusal == CensoredRefusal::None)
+      m["KaplanMeier"] = json{{"mean", methods_.km.mean}, {"sd", methods_.km.sd},
+                              {"massAtLowestDetect", methods_.km.massAtLowest}};
+    c["methods"] = m;
+    out_.json["censored"] = c;
+    if (o_.saveCsv.given) {
+      const std::string failure = WriteSeriesFile(o_.saveCsv.text, series_);
+      if (!failure.empty()) return refuse(o_.saveCsv.text + ": " + failure);
+    }
+    return true;
+  }
+
   bool load(const std::string& file) {
     AnalysisState& s = state();
     BasisForm& basis = app_.basis;
+    if (!file.empty() && IsSeriesInput(file)) return loadSeries(file);
     if (!file.empty()) {
       basis.RawOptClick();
       host_.openPaths.push_back(file);
@@ -298,12 +388,14 @@ class Session {
 
   // The transformation and the regression range, set on the probability plot.
   bool setRange() {
-    if (!o_.loq.given && !o_.urr.given && o_.transform.empty()) return true;
+    if (!o_.loq.given && !o_.urr.given && o_.transform.empty() && !(seriesLoq_ > 0)) return true;
     if (!show(kTabPlot)) return refuse(noPlot());
     keepNotes();
     if (!o_.transform.empty() && !plot_->Transformation(o_.transform))
       return refuse(MessageText(state().MsgTitle, state().MsgText));
+    // A series with one limit of quantification: its LOQ is the regression range's.
     if (o_.loq.given) plot_->ProposeLoq(ParseNumber(o_.loq.text));
+    else if (seriesLoq_ > 0) plot_->ProposeLoq(seriesLoq_);
     if (o_.urr.given) plot_->ProposeUrr(ParseNumber(o_.urr.text));
     plot_->PlotStatus();
     keepNotes();
@@ -368,6 +460,9 @@ class Session {
     const AnalysisState& s = state();
     const DescriptForm& f = *descript_;
     add(f.LogLines());
+    // A censored series: the methods side by side.
+    const LogBlock censored = CensoredMethodsBlock(s, methods_);
+    if (!censored.lines.empty()) add(censored);
     json j{
         {"SampleSize", s.SampleSize},
         {"DegreesOfFreedom", s.DegreesOfFreedom},
@@ -649,6 +744,9 @@ class Session {
   std::unique_ptr<UCLForm> ucl_;
   std::unique_ptr<TwoSampCompForm> compare_;
   RunResult out_;
+  Series series_;                 // a measurement series input, as read
+  CensoredMethods methods_;       // its estimates by every method
+  double seriesLoq_ = 0;          // its one limit of quantification, or 0
   json screens_ = json::object();
   std::vector<LogBlock> blocks_;
 };
@@ -674,6 +772,14 @@ std::string MessageText(const std::string& title, const std::string& text) {
   if (t.empty() || t == body) return body;
   if (body.empty()) return t;
   return t + ": " + body;
+}
+
+bool IsSeriesInput(const std::string& file) {
+  if (file.size() < 4) return true;
+  std::string ext = file.substr(file.size() - 4);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext != ".qdx";
 }
 
 std::string CheckOptions(const Options& o) {
@@ -741,6 +847,13 @@ std::string CheckOptions(const Options& o) {
   if (o.densitySvg.given && o.command != Command::Test && o.command != Command::Ucl &&
       o.command != Command::Describe)
     return "--density-svg writes the frequency picture of test, ucl and describe";
+  bool seriesInput = false;
+  for (const std::string& f : o.files) seriesInput = seriesInput || IsSeriesInput(f);
+  if ((o.columns.given || o.decimal != "auto" || o.saveCsv.given) && !seriesInput)
+    return "--columns, --decimal and --save-csv belong to a series file (*.csv, *.tsv, *.txt)";
+  if (o.saveCsv.given && o.files.size() > 1) return "--save-csv writes the series of one input: give one file";
+  if (o.estimator != "auto" && o.estimator != "ros" && o.estimator != "mle") return "--estimator: auto, ros or mle";
+  if (o.decimal != "auto" && o.decimal != "point" && o.decimal != "comma") return "--decimal: auto, point or comma";
   if ((o.svg.given || o.densitySvg.given) && o.files.size() > 1)
     return std::string(o.svg.given ? "--svg" : "--density-svg") + " writes the picture of one input: give one file";
   return {};

@@ -37,7 +37,15 @@ struct Options {
   bool log = false;
   Typed svg;                             // fit: the probability plot written as SVG
   Typed densitySvg;                      // test, ucl, describe: the frequency picture as SVG
+  // Measurement series files (any input not named *.qdx): CSV/TSV with non-detects.
+  std::string estimator = "auto";        // auto, ros or mle: GM and GSD of a censored series
+  Typed columns;                         // the role of each column, "value,qualifier,loq,..."
+  std::string decimal = "auto";          // auto, point or comma
+  Typed saveCsv;                         // writes the series read as the CSV series file
 };
+
+// True when `file` is read as a measurement series (CSV/TSV) rather than a raw data file.
+bool IsSeriesInput(const std::string& file);
 
 // The transformation codes of the plot's menu.
 const std::vector<std::string>& TransformationCodes();

@@ -122,6 +122,18 @@ std::string temporaryName(const fs::path& target) {
 
 }  // namespace
 
+std::string ReadFileText(const std::string& path, std::string& text) {
+  std::string reason;
+  bool opened = false;
+  text.clear();
+  if (!readBytes(path, text, reason, opened)) return fileError(opened ? 927 : 926, path, reason, "\r");
+  if (text.size() > kMaxFileBytes) {
+    text.clear();
+    return fileError(928, path, "", "\r");
+  }
+  return {};
+}
+
 QdxReadResult ReadQdxFile(const std::string& path) {
   QdxReadResult result;
   std::string bytes, reason;
@@ -164,7 +176,10 @@ std::string WriteQdxFile(const std::string& path, const std::vector<double>& val
     text += RoundTripText(v);
     text += "\r\n";
   }
+  return WriteFileAtomically(path, text);
+}
 
+std::string WriteFileAtomically(const std::string& path, const std::string& text) {
   std::error_code ec;
   fs::path target(path);
   // Write through a symbolic link to the file it names.
@@ -233,6 +248,7 @@ bool QdxOpenPath(AnalysisState& state, Host& host, const std::string& rawPath) {
 
   // The file is accepted: only now the previous series is closed and replaced.
   if (state.SampleSize > 0 || !state.ExposureName.empty() || state.RawValues.size() > 1) CloseAllData(state);
+  ForgetCensoring(state);
   const int n = static_cast<int>(read.values.size());
   state.ExposureName = path;
   state.MsgTitle = Str(910) + path;

@@ -82,6 +82,9 @@ std::string DataCtrlForm::cellText(int row, int column) const {
     case 0:
       return ShownNumber(state_, row + 1);
     case 1:
+      // A censored series shows each result's own qualifier while it is unchanged.
+      if (CensoringIntact(state_) && static_cast<std::size_t>(row + 1) < state_.ResultOperators.size())
+        return state_.ResultOperators[static_cast<std::size_t>(row + 1)];
       if (state_.DetectionOn && x <= state_.Loq) return "<";
       if (state_.DetectionOn && x >= state_.UpperLimit) return ">";
       return "=";
@@ -292,8 +295,9 @@ void DataCtrlForm::applyDetection() {
 
 void DataCtrlForm::deriveEstimates() {
   const int n = resultCount();
-  if (state_.DetectionOn) {
-    // The regression estimates of the censored series, with their degrees of freedom.
+  if (state_.DetectionOn || (!state_.EstimatorCode.empty() && CensoringIntact(state_))) {
+    // The regression estimates of the censored series (a regression range, or the
+    // estimator of a series with non-detects), with their degrees of freedom.
     std::string logarithm = "Log(x)";
     PlotRegression(state_, logarithm);
     return;
