@@ -284,6 +284,17 @@ bool QdxOpenPath(AnalysisState& state, Host& host, const std::string& rawPath) {
 }
 
 bool QdxSave(AnalysisState& state, Host& host) {
+  // The raw data file holds numbers only: a series with non-detects (or results above
+  // or between limits) keeps only their limits there, after the user agrees.
+  if (CensoringIntact(state) &&
+      std::any_of(state.ResultOperators.begin(), state.ResultOperators.end(),
+                  [](const std::string& op) { return !op.empty() && op != "="; })) {
+    state.MsgTitle = Str(1320);
+    state.MsgText = Str(17053);
+    if (host.messageBox(state.MsgText, state.MsgTitle, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No) !=
+        MsgAnswer::Yes)
+      return false;
+  }
   state.MsgText = Str(1320);
   state.MsgTitle = Str(1324);
   FileDialogRequest request;

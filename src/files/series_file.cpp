@@ -1,7 +1,11 @@
 #include "files/series_file.h"
 
+#include <filesystem>
+
 #include "files/qdx_file.h"
 #include "series/series_csv.h"
+#include "state/lifecycle.h"
+#include "state/strings.h"
 
 namespace qdx {
 
@@ -31,6 +35,48 @@ SeriesFileRead ReadSeriesFile(const std::string& path, const ImportLayout* layou
 
 std::string WriteSeriesFile(const std::string& path, const Series& series) {
   return WriteFileAtomically(path, WriteSeriesCsv(series));
+}
+
+Series SeriesOfState(const AnalysisState& state, const Series* loaded) {
+  Series s;
+  if (loaded && CensoringIntact(state) && loaded->measurements.size() + 1 == state.RawValues.size()) {
+    s = *loaded;
+  } else {
+    const std::size_t n = state.SampleSize > 0 && !state.RawValues.empty()
+                              ? std::min(static_cast<std::size_t>(state.SampleSize), state.RawValues.size() - 1)
+                              : 0;
+    for (std::size_t i = 1; i <= n; ++i) {
+      Measurement m;
+      m.value = state.RawValues[i];
+      s.measurements.push_back(m);
+    }
+  }
+  s.name = state.ExposureName;
+  s.unit = state.Unit;
+  return s;
+}
+
+bool SeriesCsvSave(AnalysisState& state, Host& host, const Series& series) {
+  FileDialogRequest request;
+  request.title = Str(17054);
+  request.filter = kSeriesCsvFilter;
+  request.helpTopic = 100320;
+  std::filesystem::path initial(state.ExposureName);
+  if (!initial.empty()) initial.replace_extension(".csv");
+  request.initialPath = initial.string();
+  std::string path = host.saveFileDialog(request);
+  if (path.empty()) return false;  // cancelled: nothing written
+  if (std::filesystem::path(path).extension().empty()) path += ".csv";
+  host.setBusy(true);
+  const std::string reason = WriteSeriesFile(path, series);
+  host.setBusy(false);
+  if (!reason.empty()) {
+    state.MsgTitle = Str(17054);
+    state.MsgText = Str(17055) + state.Cr + path + state.Cr + reason;
+    host.messageBox(state.MsgText, state.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace qdx

@@ -228,6 +228,7 @@ void BasisForm::MenuOpenClick() {
 bool BasisForm::OpenSeries(const Series& series, const std::string& name, CensoredEstimator estimator) {
   state_.DataType = std::string("R");
   if (LoadSeries(state_, host_, series, name, estimator)) {
+    loadedSeries = series;
     state_.ModifyMode = false;
     nav_.Show(kTabRaw);
     return true;

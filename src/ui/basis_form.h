@@ -30,6 +30,8 @@ class BasisForm : public Screen {
   // Opens a measurement series read from a CSV/TSV file as "&Open *.QDX File" opens a
   // raw data file (non-detects by the treatment of plot/censored_series.h).
   bool OpenSeries(const Series& series, const std::string& name, CensoredEstimator estimator);
+  // The series last opened by OpenSeries (qualifiers, workers, dates) for Save As CSV.
+  Series loadedSeries;
   void MenuOpenClick();
   void CmdContinuClick();
   void MenuCloseClick();
