@@ -434,7 +434,10 @@ LogBlock DataCtrlForm::LogLines() const {
   for (int i = 1; i <= n; ++i) {
     const double x = state_.RawValues[static_cast<std::size_t>(i)];
     std::string op = "=";
-    if (state_.DetectionOn) op = x <= state_.Loq ? "<" : x >= state_.UpperLimit ? ">" : "";
+    if (CensoringIntact(state_) && static_cast<std::size_t>(i) < state_.ResultOperators.size())
+      op = state_.ResultOperators[static_cast<std::size_t>(i)];  // the result's own qualifier
+    else if (state_.DetectionOn)
+      op = x <= state_.Loq ? "<" : x >= state_.UpperLimit ? ">" : "";
     b.add(LogLine()
               .at(10, DisplayNumber(i, state_.DisplayWidth))
               .at(20, op)
