@@ -162,6 +162,12 @@ class Session {
       out_.json = json{{"input", out_.json["input"]}, {"error", out_.error}};
       return out_;
     }
+    if (out_.json.contains("censored")) {
+      // A non-detect whose limit lies above the OELV cannot show compliance.
+      const int above = NonDetectsAboveOelv(state());
+      out_.json["censored"]["nonDetectsAboveOelv"] = above;
+      if (above > 0) out_.notes.push_back("warning: " + std::to_string(above) + Str(17043));
+    }
     writePicture();
     if (o_.log) appendLog();
     out_.json["state"] = stateJson(app_.state);

@@ -128,7 +128,12 @@ bool DataCtrlForm::acceptableSeries(const std::vector<double>& values, int n) {
   return problem == 0 ? true : refuse(problem);
 }
 
-void DataCtrlForm::commit() { DataCtrlStatus(); }
+void DataCtrlForm::commit() {
+  // A typed, added or removed result makes a series of plain numbers: the qualifiers
+  // and censored estimates of an imported series no longer describe it.
+  ForgetCensoring(state_);
+  DataCtrlStatus();
+}
 
 void DataCtrlForm::writeCell(int row, const std::string& text) {
   const int n = resultCount();

@@ -32,6 +32,11 @@ TEST_F(SeriesCli, LaboratoryExportWithSeveralLimits) {
   EXPECT_DOUBLE_EQ(j["screens"]["descript"]["GM"].get<double>(), c["methods"]["ROS"]["GM"].get<double>());
   EXPECT_TRUE(j["screens"]["descript"]["RegressionEstimates"].get<bool>());
 
+  EXPECT_EQ(c["nonDetectsAboveOelv"], 0);
+  const Json low = RunJson({"describe", lab, "--oelv", "0.08"});
+  EXPECT_EQ(low["censored"]["nonDetectsAboveOelv"], 2);  // "<0.1" and "<0.2"
+  EXPECT_NE(low["warnings"].dump().find("cannot show compliance"), std::string::npos);
+
   // Maximum likelihood on request.
   const Json m = RunJson({"describe", lab, "--estimator", "mle"});
   EXPECT_EQ(m["censored"]["estimator"], "MLE");
