@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analyses/mean_common.h"
+#include "plot/censored_series.h"
 #include "state/lifecycle.h"
 #include "state/number.h"
 #include "state/strings.h"
@@ -130,6 +131,11 @@ void DescriptForm::BasisDescStat() {
   SdNTxb.text = ShownNumber(s, s.ArithSd);
   WithinTxb.text = ShownNumber(s, s.CountInRange);
 
+  // The censored-data methods side by side.
+  CensoredTxb.text.clear();
+  for (const std::string& line : CensoredMethodsBlock(s).lines) CensoredTxb.text += line + s.Cr;
+  CensoredTxb.visible = !CensoredTxb.text.empty();
+
   // 7. The detection range.
   if (!s.DetectionOn) {
     DetecFrame.visible = false;
@@ -201,6 +207,11 @@ LogBlock DescriptForm::LogLines() const {
     AddLabelled(b, FractionLbl.text, 60, FractionTxb.text);
     AddLabelled(b, BelowLbl.text, 60, BelowTxb.text);
     AddLabelled(b, OverLbl.text, 60, OverTxb.text);
+  }
+  const LogBlock censored = CensoredMethodsBlock(s);
+  if (!censored.lines.empty()) {
+    b.add("");
+    for (const std::string& line : censored.lines) b.add(line);
   }
   return b;
 }

@@ -466,9 +466,6 @@ class Session {
     const AnalysisState& s = state();
     const DescriptForm& f = *descript_;
     add(f.LogLines());
-    // A censored series: the methods side by side.
-    const LogBlock censored = CensoredMethodsBlock(s, methods_);
-    if (!censored.lines.empty()) add(censored);
     json j{
         {"SampleSize", s.SampleSize},
         {"DegreesOfFreedom", s.DegreesOfFreedom},

@@ -186,6 +186,18 @@ bool LoadSeries(AnalysisState& state, Host& host, const Series& series, const st
   state.CensoredLimits.clear();
   for (double L : s.limits) state.CensoredLimits += (state.CensoredLimits.empty() ? "" : "; ") + GeneralText(L);
   state.CensoredValues = state.RawValues;
+  const CensoredMethods all = EstimateAllMethods(series.measurements);
+  if (all.ros.refusal == CensoredRefusal::None) {
+    state.RosGM = all.ros.gm;
+    state.RosGSD = all.ros.gsd;
+    state.RosMean = all.ros.mean;
+  }
+  if (all.mle.refusal == CensoredRefusal::None) {
+    state.MleGM = all.mle.gm;
+    state.MleGSD = all.mle.gsd;
+    state.MleMean = all.mle.mean;
+  }
+  if (all.km.refusal == CensoredRefusal::None) state.KmMean = all.km.mean;
 
   std::string warning;
   if (plan.treatment == SeriesTreatment::SingleLimit) {
@@ -246,7 +258,7 @@ std::vector<std::string> CensoredNoteLines(const AnalysisState& state) {
   return lines;
 }
 
-LogBlock CensoredMethodsBlock(const AnalysisState& state, const CensoredMethods& m) {
+LogBlock CensoredMethodsBlock(const AnalysisState& state) {
   LogBlock b;
   const std::vector<std::string> notes = CensoredNoteLines(state);
   if (notes.empty()) return b;
@@ -256,24 +268,20 @@ LogBlock CensoredMethodsBlock(const AnalysisState& state, const CensoredMethods&
   auto number = [&](double v) { return TrimmedDisplayNumber(v, w); };
   b.add(LogLine().at(50, "GM").at(62, "GSD").at(74, "AM"));
   LogLine ros = LogLine().add(Str(kStrRos));
-  if (m.ros.refusal == CensoredRefusal::None)
-    ros.at(50, number(m.ros.gm)).at(62, number(m.ros.gsd)).at(74, number(m.ros.mean));
+  if (state.RosGM > 0)
+    ros.at(50, number(state.RosGM)).at(62, number(state.RosGSD)).at(74, number(state.RosMean));
   else
     ros.at(50, Str(kStrNoEstimate));
   b.add(ros);
   LogLine mle = LogLine().add(Str(kStrMle));
-  if (m.mle.refusal == CensoredRefusal::None)
-    mle.at(50, number(m.mle.gm)).at(62, number(m.mle.gsd)).at(74, number(m.mle.mean));
+  if (state.MleGM > 0)
+    mle.at(50, number(state.MleGM)).at(62, number(state.MleGSD)).at(74, number(state.MleMean));
   else
     mle.at(50, Str(kStrNoEstimate));
   b.add(mle);
   LogLine km = LogLine().add(Str(kStrKaplanMeier));
-  if (m.km.refusal == CensoredRefusal::None)
-    km.at(74, number(m.km.mean));
-  else
-    km.at(74, Str(kStrNoEstimate));
+  km.at(74, state.KmMean > 0 ? number(state.KmMean) : Str(kStrNoEstimate));
   b.add(km);
-  b.add(std::string());
   return b;
 }
 

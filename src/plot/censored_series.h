@@ -66,10 +66,11 @@ double StandInValue(const Measurement& m);
 // non-detects, limits, the >80 % warning); empty for a complete or classic series.
 std::vector<std::string> CensoredNoteLines(const AnalysisState& state);
 
-// The log block of the descriptive statistics of a censored series: the note lines,
-// then GM, GSD and the arithmetic mean of each method side by side ("no estimate"
-// where a method declines). Empty for a series without censored results.
-LogBlock CensoredMethodsBlock(const AnalysisState& state, const CensoredMethods& methods);
+// The lines of the descriptive statistics of a censored series: the note lines, then
+// GM, GSD and the arithmetic mean of each method side by side ("no estimate" where a
+// method declines), from the state's section E. Empty for a series without censored
+// results or once a result was edited.
+LogBlock CensoredMethodsBlock(const AnalysisState& state);
 
 // The number of non-detects ("<L") of the loaded series whose limit lies above the
 // OELV: such a result cannot show compliance.

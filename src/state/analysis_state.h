@@ -75,6 +75,10 @@ struct AnalysisState {
   std::int16_t CensoredDetects = 0;      // M': the detected results
   std::string CensoredLimits;            // the distinct limits of the non-detects, as shown
   bool MostlyCensored = false;           // more than 80 % of the results are not detects
+  // Every method's estimates side by side (0: the method gives none).
+  double RosGM = 0, RosGSD = 0, RosMean = 0;  // regression on order statistics
+  double MleGM = 0, MleGSD = 0, MleMean = 0;  // censored maximum likelihood
+  double KmMean = 0;                          // Kaplan-Meier mean
 };
 
 }  // namespace qdx

@@ -122,6 +122,9 @@ void ForgetCensoring(AnalysisState& state) {
   state.CensoredDetects = 0;
   state.CensoredLimits.clear();
   state.MostlyCensored = false;
+  state.RosGM = state.RosGSD = state.RosMean = 0;
+  state.MleGM = state.MleGSD = state.MleMean = 0;
+  state.KmMean = 0;
 }
 
 bool CensoringIntact(const AnalysisState& state) {
