@@ -110,7 +110,8 @@ void DescriptForm::BasisDescStat() {
   const double df = s.DegreesOfFreedom;
   GMTxb.text = ShownNumber(s, s.GM);
   s.GmU = GmUnbiased(s, s.GM, s.GSD);
-  GMUTxb.text = ShownNumber(s, s.GmU);
+  // Beyond the range of the series no value is shown (not its 0), as for AmMmse.
+  GMUTxb.text = GmUnbiasedKnown(df, s.GSD) ? ShownNumber(s, s.GmU) : Str(5134);
   GSDTxb.text = ShownNumber(s, s.GSD);
   s.LnGM = std::log(s.GM);
   s.LnGSD = std::log(s.GSD);
@@ -173,6 +174,7 @@ void DescriptForm::MenuFreqDistClick() {
 
 void DescriptForm::OpenReportMenu() {
   OpenReportMenuOf(state_, MenuFormPrint, MenuLog);
+  MenuShowLog.text = LogViewerCaption(state_, ReportTxb.visible);
 }
 
 LogBlock DescriptForm::LogLines() const {

@@ -1,5 +1,7 @@
 #include "analyses/mean_common.h"
 
+#include <filesystem>
+
 #include "files/log_file.h"
 #include "state/number.h"
 #include "state/strings.h"
@@ -60,10 +62,19 @@ std::string RegressionCaptionTests(const AnalysisState& state, bool gsd) {
   return estimate + " Rankit " + state.RegressionNote + (gsd ? " GSDg=" : " GMg=");
 }
 
+std::string LogViewerCaption(const AnalysisState& state, bool shown) {
+  std::string caption = Str(shown ? 79 : 73);
+  if (TrimText(state.ExposureName).empty()) return caption;
+  const std::string file = std::filesystem::path(LogFileNameOf(state)).filename().string();
+  const std::size_t at = caption.find("<name>.LOG");
+  if (at != std::string::npos && !file.empty()) caption.replace(at, 10, file);
+  return caption;
+}
+
 void ToggleLogViewer(AnalysisState& state, Host& host, Control& viewer, Control& menu) {
   if (viewer.visible) {
     viewer.visible = false;
-    menu.text = Str(73);
+    menu.text = LogViewerCaption(state, false);
     return;
   }
   if (state.LogFileName.empty()) return;
@@ -75,7 +86,7 @@ void ToggleLogViewer(AnalysisState& state, Host& host, Control& viewer, Control&
   }
   viewer.text = content;
   viewer.visible = true;
-  menu.text = Str(79);
+  menu.text = LogViewerCaption(state, true);
 }
 
 void OpenReportMenuOf(const AnalysisState& state, Control& print, Control& log) {

@@ -39,6 +39,9 @@ std::string RegressionCaptionTests(const AnalysisState& state, bool gsd);
 // whole log file of the series and shows it, the menu then reads "Close <name>.LOG";
 // the second hides it again. Nothing happens before a log was written in this run.
 void ToggleLogViewer(AnalysisState& state, Host& host, Control& viewer, Control& menu);
+// "Show weld.LOG" / "Close weld.LOG" with the log file's own name ("<name>.LOG"
+// stays for a series without a name).
+std::string LogViewerCaption(const AnalysisState& state, bool shown);
 
 // Opening a result screen's report menu: printing and the log command are enabled
 // only for a named series; the log command reads "To file <name>.LOG" (or string 62).

@@ -312,13 +312,30 @@ void PercExForm::setDecision(bool compliance, int complianceId, int nonComplianc
   ComplianceLbl.foreColour = compliance ? kDarkGreen : kDarkRed;
 }
 
+// The EN 689 Annex F test is the tolerance limit test at U = 95 % and D = 70 %;
+// with other settings the same comparison of the UTL with the OELV is made, but
+// it is not named after the standard.
+bool PercExForm::annexFSettings() const {
+  return state_.CoverU == 95 && state_.ConfidenceD == 70;
+}
+
+// A warning that opens the comment when fewer than 6 results are quantified:
+// inside the regression range when one is in force, else the whole series.
+std::string PercExForm::fewResultsWarning() const {
+  const bool range = state_.DetectionOn && state_.RegressionEstimates;
+  const double quantified = range ? state_.CountInRange : state_.SampleSize;
+  if (!(quantified < 6)) return {};
+  return Str(2364) + trimmed(quantified) + Str(2365) + (range ? Str(2366) : std::string()) + Str(2369);
+}
+
 void PercExForm::PressLeidel() {
   if (!startMethod("Le")) return;
   UTLFrm.text = Str(2320) + ": " + Str(2501);
   hideSampleSize();
   PercExLbl[2].visible = PercExTxB[2].visible = PercExUnitLbl[2].visible = false;
   ComplianceLbl.visible = true;
-  CommentLbl.text = Str(2505) + Str(2506) + Str(2507);
+  CommentLbl.text = fewResultsWarning() + Str(2505) + Str(2506) + Str(2507) +
+                    (state_.CoverU == 95 ? std::string() : Str(2362));
   PercExLbl[0].text = PercExLbl[0].toolTip = PercExTxB[0].toolTip = Str(2508);
   PercExTxB[0].text = std::string(17, ' ');
 
@@ -326,8 +343,13 @@ void PercExForm::PressLeidel() {
   setDecision(state_.ResultPct < 5, 2307, 2308);
   PercExTxB[0].text = state_.ResultPct == 0 ? "    <1E-300      " : shown(state_.ResultPct);
 
-  PercExLbl[1].text = trimmed(state_.CoverU) + Str(2504);
+  PercExLbl[1].text = trimmed(state_.CoverU) + Str(2504);  // "95th percentile, point estimate ="
   PercExLbl[1].toolTip = PercExTxB[1].toolTip = Str(2503);
+  const std::size_t hashes = PercExLbl[1].toolTip.find("##");
+  if (hashes != std::string::npos) {
+    PercExLbl[1].toolTip.replace(hashes, 2, trimmed(state_.CoverU));
+    PercExTxB[1].toolTip = PercExLbl[1].toolTip;
+  }
   const double z = NormalUpperQuantile(1.0 - state_.CoverU / 100.0);
   state_.Utl = state_.GM * std::pow(state_.GSD, z);
   PercExTxB[1].text = shown(state_.Utl);
@@ -340,7 +362,8 @@ void PercExForm::PressWilks() {
   PercExLbl[3].visible = PercExTxB[3].visible = PercExUnitLbl[3].visible = false;
   PercExLbl[2].visible = PercExTxB[2].visible = PercExUnitLbl[2].visible = false;
   ComplianceLbl.visible = true;
-  CommentLbl.text = Str(2605) + Str(2606) + Str(2607);
+  CommentLbl.text = fewResultsWarning() + Str(2605) + Str(2606) + Str(2607) +
+                    (state_.CoverU == 95 ? std::string() : Str(2362));
   PercExLbl[0].text = Str(2602);
   PercExLbl[0].toolTip = PercExTxB[0].toolTip = Str(2605);
   PercExLbl[1].toolTip = PercExTxB[1].toolTip = Str(2608);
@@ -377,7 +400,8 @@ void PercExForm::PressEn689() {
   PercExUnitLbl[2].text = Percent();
   const double df = state_.DegreesOfFreedom;
   const double u = state_.CoverU, d = state_.ConfidenceD;
-  CommentLbl.text = Str(2711) + Str(2712) + Str(2713);
+  CommentLbl.text = fewResultsWarning() + Str(2711) + trimmed(d) + Str(2712) + trimmed(100.0 - u) +
+                    Str(2715) + Str(2713) + (annexFSettings() ? std::string() : Str(2367));
   hideSampleSize();
 
   PercExLbl[0].text = Str(2702) + trimmed(100.0 - u) + Str(2703);
@@ -417,9 +441,13 @@ void PercExForm::PressEn689() {
 
   ComplianceLbl.visible = df > 4 && coverOk;
   if (ComplianceLbl.visible) {
-    setDecision(state_.Utl < state_.Oelv, 2305, 2306);
+    const bool compliance = state_.Utl < state_.Oelv;
+    setDecision(compliance, 2360, 2361);
+    ComplianceLbl.text = Str(annexFSettings() ? 2305 : 2306) + trimmed(u) + "%," + trimmed(d) + "%" +
+                         ComplianceLbl.text;
   } else {
     ComplianceLbl.text.clear();
+    if (coverOk) CommentLbl.text += Str(2363) + trimmed(df) + ". ";
   }
 }
 
@@ -451,6 +479,8 @@ LogBlock PercExForm::LogLines() const {
   pair(PercExLbl[0].text, PercExTxB[0].text + " %");
   pair(PercExLbl[1].text, PercExTxB[1].text + " " + state_.Unit);
   if (state_.MethodCode == "Tu") pair(PercExLbl[2].text, PercExTxB[2].text + " %");
+  // The decision beside the numbers, so that a log shows what was decided.
+  if (ComplianceLbl.visible && !ComplianceLbl.text.empty()) block.add(ComplianceLbl.text);
   block.add(CommentLbl.text);
   block.add(std::string());
   if (SampSizeCkb.check == CheckState::Checked) {

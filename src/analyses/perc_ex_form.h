@@ -87,6 +87,8 @@ class PercExForm : public Screen {
   void captionDescriptiveFrame();
   void showOelvLabel();
   void setDecision(bool compliance, int complianceId, int nonComplianceId);
+  bool annexFSettings() const;
+  std::string fewResultsWarning() const;
   void hideSampleSize();
   std::string shown(double value) const;
   std::string trimmed(double value) const;

@@ -75,7 +75,7 @@ void UCLForm::showData() {
   DfTxb.text = ShownNumber(s, s.DegreesOfFreedom);
   s.GmU = GmUnbiased(s, s.GM, s.GSD);
   s.AmU = AmUnbiased(s.DegreesOfFreedom, s.GM, s.GSD);
-  GMTxb.text = ShownNumber(s, s.GmU);
+  GMTxb.text = GmUnbiasedKnown(s.DegreesOfFreedom, s.GSD) ? ShownNumber(s, s.GmU) : Str(5134);
   GSDTxb.text = ShownNumber(s, s.GSD);
   AmUTxb.text = ShownNumber(s, s.AmU);
   // A4.
@@ -118,6 +118,7 @@ void UCLForm::resultStatus() {
   s.UclAm = std::log(s.AmU) + TFactor / std::sqrt(df) * sdLog;
   const double t = std::log(s.Oelv / s.AmU) / sdLog * std::sqrt(df);
   s.ResultPct = 100 * StudentTUpperTail(df, t);
+  composeConclusion();
 }
 
 void UCLForm::landStatus() {
@@ -126,6 +127,18 @@ void UCLForm::landStatus() {
   LandCmb.backColour = land ? kDarkGreen : kDefaultColour;
   JahrCmb.backColour = land ? kDefaultColour : kDarkGreen;
   IntroLbl.text = introduction(land);
+}
+
+// The conclusion frame: how to read A, then what the numbers on the screen rest
+// on: the confidence D shared with the EN 689 test, Jahr's coverage for a large
+// GSD, and the regression estimates of a censored series.
+void UCLForm::composeConclusion() {
+  const AnalysisState& s = state_;
+  std::string t = Str(5217);
+  if (s.ConfidenceD < 95) t += s.Cr + Str(5224) + ShownNumberTrimmed(s, s.ConfidenceD) + Str(5225);
+  if (s.MethodCode == "Ap" && s.GSD > 2.5) t += s.Cr + Str(5226);
+  if (s.RegressionEstimates) t += s.Cr + Str(5227);
+  ConclusionFrm.text = t;
 }
 
 void UCLForm::showUcl() {
@@ -150,6 +163,7 @@ void UCLForm::PressJahr() {
   resultStatus();
   showUcl();
   ProbTxb.text = s.ResultPct == 0 ? Str(5223) : ShownNumber(s, s.ResultPct);
+  composeConclusion();
   MenuReport.visible = true;
 }
 
@@ -179,6 +193,7 @@ void UCLForm::PressLand() {
   s.UclAm = land.limit.lnUcl;
   ProbTxb.text = ShownNumber(s, s.ResultPct);
   showUcl();
+  composeConclusion();
   MenuReport.visible = true;
   host_.setBusy(false);
 }
@@ -189,6 +204,7 @@ void UCLForm::MenuFreqDistClick() {
 
 void UCLForm::OpenReportMenu() {
   OpenReportMenuOf(state_, MenuFormPrint, MenuLog);
+  MenuShowLog.text = LogViewerCaption(state_, ReportTxb.visible);
 }
 
 LogBlock UCLForm::LogLines() const {
@@ -210,7 +226,7 @@ LogBlock UCLForm::LogLines() const {
   AddLabelled(b, LimitLbl.text, 60, LimitTxb.text);
   AddLabelled(b, UclLbl.text, 60, UclTxb.text, 85, s.Unit);
   AddLabelled(b, ProbLbl.text, 60, ProbTxb.text + "  %");
-  b.add(ConclusionFrm.text);
+  AddText(b, ConclusionFrm.text);
   b.add("");
   return b;
 }

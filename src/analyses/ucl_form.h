@@ -56,6 +56,7 @@ class UCLForm : public Screen {
   void resultStatus();   // A3
   void landStatus();     // A5
   void showUcl();        // the UCL box, or the warning of a limit too large to show
+  void composeConclusion();  // how to read A, and the notes on D, Jahr and the regression
   std::string introduction(bool withLand) const;
 
   AnalysisState& state_;

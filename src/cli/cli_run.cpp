@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analyses/assess_form.h"
 #include "analyses/descript_form.h"
 #include "analyses/grenzen_form.h"
 #include "analyses/mean_common.h"
@@ -23,6 +24,8 @@
 #include "state/number.h"
 #include "state/strings.h"
 #include "state/version.h"
+#include "stats/coefficients.h"
+#include "stats/lognormal.h"
 #include "ui/application.h"
 
 namespace qdx::cli {
@@ -71,6 +74,11 @@ MethodChoice methodsOf(const Options& o) {
   return c;
 }
 
+// The unbiased GM, or null where the screens show no value for it.
+json gmU(const AnalysisState& s) {
+  return GmUnbiasedKnown(s.DegreesOfFreedom, s.GSD) ? json(s.GmU) : json(nullptr);
+}
+
 // The state fields a script reads after the run, under their own names.
 json stateJson(const AnalysisState& s) {
   return json{
@@ -92,7 +100,7 @@ json stateJson(const AnalysisState& s) {
       {"CountInRange", s.CountInRange},
       {"GM", s.GM},
       {"GSD", s.GSD},
-      {"GmU", s.GmU},
+      {"GmU", gmU(s)},
       {"AmMl", s.AmMl},
       {"AmU", s.AmU},
       {"AmMmse", s.AmMmse},
@@ -135,6 +143,7 @@ class Session {
     tests_ = std::make_unique<PercExForm>(s, host_);
     ucl_ = std::make_unique<UCLForm>(s, host_);
     compare_ = std::make_unique<TwoSampCompForm>(s, host_);
+    assess_ = std::make_unique<AssessForm>(s, host_);
     Navigator& nav = app_.nav;
     nav.Register(kTabLimits, limits_.get(), [this] { limits_->BasisStatus(); });
     nav.Register(kTabDescript, descript_.get(), [this] { descript_->BasisDescStat(); });
@@ -142,6 +151,7 @@ class Session {
     nav.Register(kTabTests, tests_.get(), [this] { tests_->BasisStatus(); });
     nav.Register(kTabMean, ucl_.get(), {});
     nav.Register(kTabCompare, compare_.get(), {});
+    nav.Register(kTabAssess, assess_.get(), {});
     nav.RegisterCommand(kCmdJahr, [this] { ucl_->PressJahr(); });
     nav.RegisterCommand(kCmdLand, [this] { ucl_->PressLand(); });
     nav.RegisterCommand(kCmdLeidel, [this] { tests_->PressLeidel(); });
@@ -149,13 +159,19 @@ class Session {
     nav.RegisterCommand(kCmdEN689, [this] { tests_->PressEn689(); });
     tests_->showMainWindow = [this] { app_.nav.Show(kTabStart); };
     app_.Start(coefficientFolder);
+    // A refused coefficient file is a warning of every run.
+    keepNotes();
   }
 
   RunResult run(const std::string& file) {
     out_.json = json::object();
     out_.json["input"] = json{{"command", commandName()}};
     if (!file.empty()) out_.json["input"]["file"] = file;
+    // The coefficient files in use (none in the usual case: the built-in tables).
+    if (const std::vector<std::string> used = usedCoefficientFiles(); !used.empty())
+      out_.json["input"]["coefficientFiles"] = used;
 
+    file_ = file;
     if (load(file) && setLimits() && setRange()) runScreens();
     if (!out_.ok) {
       out_.lines.clear();
@@ -179,6 +195,13 @@ class Session {
  private:
   AnalysisState& state() { return app_.state; }
 
+  static std::vector<std::string> usedCoefficientFiles() {
+    std::vector<std::string> paths;
+    for (const CoefficientFileNote& n : CoefficientFileNotes())
+      if (n.used) paths.push_back(n.path);
+    return paths;
+  }
+
   std::string commandName() const {
     switch (o_.command) {
       case Command::Describe: return "describe";
@@ -187,6 +210,7 @@ class Session {
       case Command::Ucl: return "ucl";
       case Command::Compare: return "compare";
       case Command::Report: return "report";
+      case Command::Assess: return "assess";
     }
     return {};
   }
@@ -235,7 +259,7 @@ class Session {
     AnalysisState& s = state();
     ImportLayout layout;
     const ImportLayout* given = nullptr;
-    if (o_.columns.given || o_.decimal != "auto") {
+    if (o_.columns.given || o_.decimal != "auto" || o_.workerColumn.given) {
       std::string text;
       const std::string failure = ReadFileText(file, text);
       if (!failure.empty()) return refuse(plainText(failure));
@@ -258,6 +282,17 @@ class Session {
           layout.roles.push_back(role);
           name.clear();
         }
+      }
+      if (o_.workerColumn.given) {
+        // --worker-column names the column (by its header) that identifies the worker.
+        std::map<std::string, ColumnRole> named;
+        std::string key = TrimText(o_.workerColumn.text);
+        for (char& ch : key)
+          if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        named[key] = ColumnRole::Worker;
+        const auto before = RolesByHeader(text, layout);
+        if (!before.count(key)) return refuse("--worker-column: no column named " + o_.workerColumn.text);
+        ApplyRememberedRoles(text, named, layout);
       }
       if (o_.decimal == "point") layout.decimal = DecimalMark::Point;
       if (o_.decimal == "comma") layout.decimal = DecimalMark::Comma;
@@ -325,7 +360,14 @@ class Session {
       basis.MenuOpenClick();
       const bool loaded = app_.nav.CurrentKey() == kTabRaw && s.DataType == "R" &&
                           s.SampleSize >= 2 && !s.DataIncomplete && s.DescStatOk;
-      if (!loaded) return refuse(Str(902));
+      if (!loaded) {
+        // A series whose GM or GSD lies outside the range of the statistics loads
+        // into the table, but no screen takes it: say why.
+        if (app_.nav.CurrentKey() == kTabRaw && s.DataType == "R" && s.SampleSize >= 2 && !s.DataIncomplete &&
+            !s.DescStatOk)
+          return refuse(Str(902) + "\n" + estimatesOutOfRange());
+        return refuse(Str(902));
+      }
       keepNotes();
       return true;
     }
@@ -415,6 +457,14 @@ class Session {
     return true;
   }
 
+  // Why a GM or GSD leaves nothing for the screens: the limits screen's words.
+  std::string estimatesOutOfRange() {
+    const AnalysisState& s = state();
+    if (!(s.GM >= 0.0001 && s.GM <= 10000))
+      return MessageText(Str(770), Str(s.GM < 0.0001 ? 775 : 780)) + " (GM=" + GeneralText(s.GM) + ")";
+    return MessageText(Str(790), Str(s.GSD < 1.001 ? 795 : 800)) + " (GSD=" + GeneralText(s.GSD) + ")";
+  }
+
   // The plot tab opens only for a raw series of more than two results.
   static std::string noPlot() { return Str(86) + ": the probability plot needs more than 2 results"; }
 
@@ -433,6 +483,7 @@ class Session {
       case Command::Test: return tests({o_.methods.front()}, true);
       case Command::Ucl: return mean({o_.methods.front()}, true);
       case Command::Compare: return compare();
+      case Command::Assess: return assess(file_);
       case Command::Report: break;
     }
     if (raw && !rawData()) return false;
@@ -471,7 +522,7 @@ class Session {
         {"DegreesOfFreedom", s.DegreesOfFreedom},
         {"GM", s.GM},
         {"GSD", s.GSD},
-        {"GmU", s.GmU},
+        {"GmU", gmU(s)},
         {"AmMl", s.AmMl},
         {"AmU", s.AmU},
         {"AmMmse", s.DegreesOfFreedom > 3 ? json(s.AmMmse) : json(nullptr)},
@@ -641,7 +692,7 @@ class Session {
           {"probabilityText", shownText(f.ProbTxb.text)},
       };
       if (!land) j["TFactor"] = f.TFactor;
-      screen["GmU"] = s.GmU;
+      screen["GmU"] = gmU(s);
       screen["AmU"] = s.AmU;
       screen["DegreesOfFreedom"] = s.DegreesOfFreedom;
       screen["LandAvailable"] = f.LandAvailable();
@@ -705,15 +756,140 @@ class Session {
     return true;
   }
 
+  // The EN 689 assessment of a raw data file. A raw data file holds no worker
+  // identifiers or dates: --worker-column waits for a series imported with a worker
+  // column, which AssessForm::SetSeries takes.
+  bool assess(const std::string& file) {
+    if (!series_.measurements.empty()) {
+      // An imported series brings its workers and dates to the assessment.
+      assess_->SetSeries(series_);
+    } else if (o_.workerColumn.given)
+      return refuse("--worker-column: " + file + " is a raw data file (*.qdx), which holds no worker identifiers; "
+                    "the worker column belongs to an imported series");
+    if (!app_.nav.MenuAssess()) return refuse(Str(18003));
+    AssessForm& f = *assess_;
+    const Assessment& a = f.Result();
+    if (!a.ready) return refuse(a.refusal);
+    host_.take();  // the screen has shown nothing else
+    add(f.LogLines());
+    screens_["assess"] = assessJson(f);
+    keepNotes();
+    return true;
+  }
+
+  static json verdictJson(int v) {
+    return v > 0 ? json("compliance") : v < 0 ? json("non-compliance") : json(nullptr);
+  }
+
+  static json assessJson(const AssessForm& f) {
+    const Assessment& a = f.Result();
+    const char* test = a.test == Assessment::Test::None          ? "none"
+                       : a.test == Assessment::Test::Preliminary ? "preliminary"
+                                                                 : "statistical";
+    const PreliminaryResult& p = a.preliminary;
+    const char* prelim = "";
+    switch (p.decision) {
+      case PreliminaryDecision::TooFew: prelim = "too few results"; break;
+      case PreliminaryDecision::Compliance: prelim = "compliance"; break;
+      case PreliminaryDecision::NonCompliance: prelim = "non-compliance"; break;
+      case PreliminaryDecision::NoDecision: prelim = "no decision"; break;
+      case PreliminaryDecision::StatisticalTest: prelim = "statistical test"; break;
+    }
+    json j{
+        {"Oelv", a.oelv},
+        {"results", a.n},
+        {"detected", a.detected},
+        {"below", a.below},
+        {"otherCensored", a.otherCensored},
+        {"test", test},
+        {"preliminary",
+         {{"decision", prelim},
+          {"threshold", p.threshold},
+          {"belowThreshold", p.belowThreshold},
+          {"aboveOelv", p.aboveOelv},
+          {"loqAboveOelv", p.loqAboveOelv},
+          {"largestRatio", p.largestRatio}}},
+        {"statistical",
+         {{"GM", a.gm},
+          {"GSD", a.gsd},
+          {"DegreesOfFreedom", a.df},
+          {"CoverU", a.coverU},
+          {"ConfidenceD", a.confidenceD},
+          {"RegressionEstimates", a.regressionEstimates},
+          {"decided", a.statisticalDecided},
+          {"Utl", a.statisticalDecided ? json(a.utl) : json(nullptr)}}},
+        {"groupDecision", verdictJson(a.groupVerdict)},
+    };
+    const char* workers = "";
+    switch (a.workers) {
+      case Assessment::Workers::None: workers = "no worker identifiers"; break;
+      case Assessment::Workers::Partial: workers = "not every result has a worker"; break;
+      case Assessment::Workers::Censored: workers = "censored results"; break;
+      case Assessment::Workers::TooFew: workers = "too few workers or repeats"; break;
+      case Assessment::Workers::NoVariation: workers = "no variation within workers"; break;
+      case Assessment::Workers::Fitted: workers = "fitted"; break;
+    }
+    json w{{"state", workers}};
+    if (a.workers == Assessment::Workers::Fitted) {
+      const BetweenWorkerResult& b = a.between;
+      json list = json::array();
+      for (const WorkerSummary& s : b.workers) list.push_back({{"worker", s.worker}, {"n", s.n}, {"GM", s.gm}});
+      w["results"] = b.n;
+      w["workers"] = b.k;
+      w["mu"] = b.mu;
+      w["sigmaW2"] = b.sigmaW2;
+      w["sigmaB2"] = b.sigmaB2;
+      w["gamma"] = b.gamma;
+      w["boundary"] = b.boundary;
+      w["GM"] = b.gm;
+      w["GSDw"] = b.gsdW;
+      w["GSDb"] = b.gsdB;
+      w["rho"] = b.rho;
+      w["R95"] = b.r95;
+      w["F"] = b.f;
+      w["df1"] = b.df1;
+      w["df2"] = b.df2;
+      w["p"] = b.pValue;
+      w["thetaAM"] = b.thetaAM;
+      w["thetaP95"] = b.thetaP95;
+      w["individualCompliance"] = a.individualCompliance;
+      w["rhoAbove20Pct"] = a.rhoHigh;
+      w["fSignificant"] = a.fSignificant;
+      w["homogeneous"] = a.homogeneous;
+      w["byWorker"] = list;
+    }
+    j["betweenWorker"] = w;
+    json i{{"set", a.intervalSet}};
+    if (a.intervalSet) {
+      i["ratio"] = a.interval.ratio;
+      i["months"] = a.interval.months;
+      i["lastDate"] = a.lastDate.empty() ? json(nullptr) : json(a.lastDate);
+      i["nextDate"] = a.nextDate.empty() ? json(nullptr) : json(a.nextDate);
+    }
+    j["interval"] = i;
+    json steps = json::array();
+    for (const AssessForm::Step& s : f.Steps()) {
+      json numbers = json::array();
+      for (const auto& [label, value] : s.numbers) numbers.push_back({{"label", label}, {"value", value}});
+      steps.push_back({{"title", s.title},
+                       {"decision", s.decision},
+                       {"verdict", verdictJson(s.verdict)},
+                       {"numbers", numbers},
+                       {"notes", s.notes}});
+    }
+    j["steps"] = steps;
+    return j;
+  }
+
   // --svg and --density-svg: the picture of the screen that has just run, written
   // as "Save Picture" writes it; a failure is the program's message and leaves the
   // run's blocks as they are.
   void writePicture() {
-    const Typed& target = o_.command == Command::Fit ? o_.svg : o_.densitySvg;
+    const Typed& target = o_.command == Command::Fit || o_.command == Command::Assess ? o_.svg : o_.densitySvg;
     if (!target.given) return;
-    const std::string failure = o_.command == Command::Fit
-                                    ? WritePlotSvg(state(), host_, plot_->TransfCode, target.text)
-                                    : WriteDensitySvg(state(), host_, target.text);
+    const std::string failure = o_.command == Command::Fit      ? WritePlotSvg(state(), host_, plot_->TransfCode, target.text)
+                                : o_.command == Command::Assess ? assess_->WriteWorkersSvg(target.text)
+                                                                : WriteDensitySvg(state(), host_, target.text);
     // Drawing the picture again shows what the screen has shown already.
     for (const ShownMessage& m : host_.take()) {
       const std::string text = MessageText(m.title, m.text);
@@ -724,17 +900,18 @@ class Session {
     out_.notes.push_back("error: " + MessageText(Str(kStrSavePicture), Str(kStrPicNotSaved) + failure));
   }
 
-  // --log: the blocks of the run, appended as each screen's log command appends
-  // its own, only after the whole run succeeded.
+  // --log: the blocks of the run, appended only after the whole run succeeded, as
+  // one text: either every block reaches the log file or none does, and one
+  // message says which.
   void appendLog() {
-    for (const LogBlock& block : blocks_) {
-      if (!AppendLogBlock(state(), host_, block)) {
-        out_.logFailed = true;
-        for (const ShownMessage& m : host_.take()) out_.notes.push_back("error: " + MessageText(m.title, m.text));
-        return;
-      }
-      keepNotes();
+    LogBlock run;
+    for (const LogBlock& block : blocks_) run.lines.insert(run.lines.end(), block.lines.begin(), block.lines.end());
+    if (!AppendLogBlock(state(), host_, run)) {
+      out_.logFailed = true;
+      for (const ShownMessage& m : host_.take()) out_.notes.push_back("error: " + MessageText(m.title, m.text));
+      return;
     }
+    keepNotes();
   }
 
   const Options& o_;
@@ -746,6 +923,8 @@ class Session {
   std::unique_ptr<PercExForm> tests_;
   std::unique_ptr<UCLForm> ucl_;
   std::unique_ptr<TwoSampCompForm> compare_;
+  std::unique_ptr<AssessForm> assess_;
+  std::string file_;
   RunResult out_;
   Series series_;                 // a measurement series input, as read
   CensoredMethods methods_;       // its estimates by every method
@@ -820,6 +999,10 @@ std::string CheckOptions(const Options& o) {
     case Command::Compare:
       if (!o.refGm.given || !o.refGsd.given) return "compare needs the reference --ref-gm and --ref-gsd";
       break;
+    case Command::Assess:
+      if (!o.oelv.given) return noOelv;
+      if (o.files.empty()) return "assess needs the individual results: give a raw data file";
+      break;
     case Command::Describe:
     case Command::Report:
       break;
@@ -846,7 +1029,9 @@ std::string CheckOptions(const Options& o) {
     return "--equal: yes, no or auto";
   if (o.command == Command::Report && o.oelv.given == false && !o.methods.empty())
     return noOelv;
-  if (o.svg.given && o.command != Command::Fit) return "--svg writes the probability plot of fit";
+  if (o.svg.given && o.command != Command::Fit && o.command != Command::Assess)
+    return "--svg writes the probability plot of fit";
+  if (o.workerColumn.given && o.command != Command::Assess) return "--worker-column belongs to assess";
   if (o.densitySvg.given && o.command != Command::Test && o.command != Command::Ucl &&
       o.command != Command::Describe)
     return "--density-svg writes the frequency picture of test, ucl and describe";

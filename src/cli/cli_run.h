@@ -14,7 +14,7 @@
 
 namespace qdx::cli {
 
-enum class Command { Describe, Fit, Test, Ucl, Compare, Report };
+enum class Command { Describe, Fit, Test, Ucl, Compare, Report, Assess };
 
 // A typed value of an option: the text as given, and whether it was given at all.
 struct Typed {
@@ -35,8 +35,9 @@ struct Options {
   std::string equal = "auto";            // yes, no or auto: the equal-dispersion question
   bool json = false;
   bool log = false;
-  Typed svg;                             // fit: the probability plot written as SVG
+  Typed svg;                             // fit: the probability plot; assess: the workers picture (SVG)
   Typed densitySvg;                      // test, ucl, describe: the frequency picture as SVG
+  Typed workerColumn;                    // assess: the column of an imported series that names the worker
   // Measurement series files (any input not named *.qdx): CSV/TSV with non-detects.
   std::string estimator = "auto";        // auto, ros or mle: GM and GSD of a censored series
   Typed columns;                         // the role of each column, "value,qualifier,loq,..."

@@ -9,9 +9,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cli/cli_run.h"
 #include "state/version.h"
@@ -80,13 +83,110 @@ void printError(const std::string& message) {
   std::cerr << kProgram << ": error: " << message << '\n';
 }
 
+// The edit distance of two words (insertions, deletions, substitutions).
+std::size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// The first word of the command line when it names no command: the message that
+// names it and the closest command, or "" for a known command or an option.
+std::string unknownCommand(const CLI::App& app, int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-') return {};
+  const std::string word = argv[1];
+  std::string closest, all;
+  std::size_t best = std::string::npos;
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    if (sub->get_name() == word) return {};
+    const std::size_t d = editDistance(word, sub->get_name());
+    if (d < best) {
+      best = d;
+      closest = sub->get_name();
+    }
+    all += (all.empty() ? "" : ", ") + sub->get_name();
+  }
+  std::string message = "unknown command \"" + word + "\"";
+  // A near miss (a typing error) is named; otherwise every command.
+  if (!closest.empty() && best <= 3) message += "; the closest command is \"" + closest + "\"";
+  else message += "; the commands are " + all;
+  return message;
+}
+
+// Text that is not valid UTF-8 (a file name in another encoding) cannot stand in
+// JSON as it is: such a text is written with every byte that is not part of a
+// UTF-8 character, and every backslash, as \xNN, so that the bytes can be
+// recovered. Valid text is left as it is. Returns true when a text was escaped.
+std::size_t utf8Length(const std::string& t, std::size_t i) {
+  const auto c = static_cast<unsigned char>(t[i]);
+  const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (n == 0 || i + n > t.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+bool escapeText(std::string& text) {
+  bool valid = true;
+  for (std::size_t i = 0; i < text.size() && valid;) {
+    const std::size_t n = utf8Length(text, i);
+    valid = n != 0;
+    i += n;
+  }
+  if (valid) return false;
+  std::string out;
+  char hex[8];
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = utf8Length(text, i);
+    if (n == 0 || text[i] == '\\') {
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i]));
+      out += hex;
+      ++i;
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  text = out;
+  return true;
+}
+
+bool escapeJson(nlohmann::ordered_json& j) {
+  bool escaped = false;
+  if (j.is_string()) return escapeText(j.get_ref<std::string&>());
+  if (j.is_structured())
+    for (auto& item : j) escaped = escapeJson(item) || escaped;
+  return escaped;
+}
+
+// One input's JSON object with its texts made valid; "fileEscaped" tells a script
+// that the file name holds escaped bytes.
+nlohmann::ordered_json printable(nlohmann::ordered_json j) {
+  const bool fileEscaped = j.contains("input") && j["input"].contains("file") && escapeJson(j["input"]["file"]);
+  escapeJson(j);
+  if (fileEscaped) j["input"]["fileEscaped"] = true;
+  return j;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   CLI::App app{"QUORIDEX command line: exposure statistics for batch runs and scripts.\n"
                "Each command runs the desktop program's screens on a raw data file or on\n"
-               "GM, GSD and M, and prints what their log command writes (or --json)."};
+               "GM, GSD and M, and prints what their log command writes (or --json).\n"
+               "In JSON, a text that is not valid UTF-8 (a file name in another encoding)\n"
+               "is written with each byte that is not part of a UTF-8 character, and each\n"
+               "backslash, as \\xNN; \"fileEscaped\": true marks such a file name."};
   app.name(kProgram);
   app.set_version_flag("--version", std::string(kProgram) + " " + qdx::VersionNumber());
   app.require_subcommand(1);
@@ -117,6 +217,13 @@ int main(int argc, char** argv) {
              "write the lognormal frequency distribution picture after the screen has run as an SVG picture");
   Binding* compare = command("compare", "comparison screen (needs --ref-gm and --ref-gsd)", Command::Compare);
   addReference(*compare, o);
+  Binding* assess = command("assess",
+                            "EN 689 assessment: preliminary or statistical test, individual compliance, "
+                            "reassessment interval (needs --oelv)",
+                            Command::Assess);
+  addTyped(*assess, "--worker-column", o.workerColumn,
+           "column of an imported series that names the worker (raw data files hold none)");
+  addTyped(*assess, "--svg", o.svg, "write the workers picture of the between-worker analysis as an SVG picture");
   Binding* report = command("report", "every screen that applies to the input, in the order of the tab strip",
                             Command::Report);
   addTransform(*report, o);
@@ -124,6 +231,13 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"leidel", "wilks", "en689", "jahr", "land"}));
   report->app->add_flag("--optimize", o.optimize, "sample size optimisation (Wilks)");
   addReference(*report, o);
+
+  // A word that names no command is an error, also when --help follows it.
+  if (const std::string unknown = unknownCommand(app, argc, argv); !unknown.empty()) {
+    printError(unknown);
+    std::cerr << "Run with --help for more information.\n";
+    return kRefused;
+  }
 
   try {
     app.parse(argc, argv);
@@ -161,10 +275,11 @@ int main(int argc, char** argv) {
     }
     if (r.logFailed || r.pictureFailed) status = kRefused;
     if (o.json) {
+      // A refused input is its error object, in a batch and on its own alike.
       if (batch) {
-        all.push_back(r.json);
-      } else if (r.ok) {
-        std::cout << r.json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        all.push_back(printable(r.json));
+      } else {
+        std::cout << printable(r.json).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
       }
     } else {
       for (const std::string& line : r.lines) std::cout << line << '\n';

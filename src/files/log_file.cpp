@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "state/file_access.h"
 #include "state/strings.h"
 
 namespace qdx {
@@ -22,6 +23,9 @@ std::string trim(const std::string& s) {
   std::size_t e = s.find_last_not_of(blanks);
   return s.substr(b, e - b + 1);
 }
+
+// The viewer shows a log file of at most this size.
+constexpr std::size_t kMaxLogViewBytes = 256u * 1024u * 1024u;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -114,37 +118,31 @@ std::string LogDate() {
 std::string LogDateField() { return "date: " + trim(LogDate()); }
 
 std::string AppendLogLines(const std::string& path, const std::vector<std::string>& lines) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const bool existed = fs::exists(path, ec);
-  const bool regular = existed && fs::is_regular_file(path, ec);
-  std::uintmax_t sizeBefore = regular ? fs::file_size(path, ec) : 0;
-  if (ec) sizeBefore = 0;
-
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  if (f == nullptr) return std::strerror(errno != 0 ? errno : EIO);
-  int error = 0;
+  // The whole text at once: a failure takes back every part of it.
+  std::string text;
   for (const std::string& line : lines) {
-    if (std::fwrite(line.data(), 1, line.size(), f) != line.size() || std::fwrite("\r\n", 1, 2, f) != 2) {
-      error = errno != 0 ? errno : EIO;
-      break;
-    }
+    text += line;
+    text += "\r\n";
   }
-  if (error == 0 && std::fflush(f) != 0) error = errno != 0 ? errno : EIO;
-  if (std::fclose(f) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  if (error == 0) return {};
-
-  // Take back what part of the block did reach the file.
-  if (regular) {
-    fs::resize_file(path, sizeBefore, ec);
-  } else if (!existed && fs::is_regular_file(path, ec)) {
-    fs::remove(path, ec);
-  }
-  return std::strerror(error);
+  return AppendToFile(path, text);
 }
 
-bool AppendLogBlock(AnalysisState& state, Host& host, const LogBlock& block) {
+namespace {
+std::vector<std::string>& noteLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+}  // namespace
+
+void SetLogNoteLines(const std::vector<std::string>& lines) { noteLines() = lines; }
+
+bool AppendLogBlock(AnalysisState& state, Host& host, const LogBlock& given) {
+  LogBlock block = given;
+  if (!noteLines().empty()) {
+    auto at = block.lines.end();
+    while (at != block.lines.begin() && trim(*(at - 1)).empty()) --at;
+    block.lines.insert(at, noteLines().begin(), noteLines().end());
+  }
   if (trim(state.ExposureName).empty()) {
     state.MsgTitle = Str(735);
     state.MsgText = Str(740);
@@ -176,25 +174,18 @@ std::string LogMenuCaption(const AnalysisState& state) {
 bool ReadLogText(const std::string& path, std::string& text, std::string& error) {
   text.clear();
   error.clear();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = std::strerror(EISDIR);
-    return false;
+  switch (ReadRegularFile(path, kMaxLogViewBytes, text, error)) {
+    case FileReadOutcome::Ok:
+      return true;
+    case FileReadOutcome::TooLarge:
+      error = std::strerror(EFBIG);
+      break;
+    case FileReadOutcome::CannotOpen:
+    case FileReadOutcome::CannotRead:
+      break;
   }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno != 0 ? errno : ENOENT);
-    return false;
-  }
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) {
-    error = std::strerror(errno != 0 ? errno : EIO);
-    return false;
-  }
-  text = out.str();
-  return true;
+  text.clear();
+  return false;
 }
 
 }  // namespace qdx

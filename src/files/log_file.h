@@ -55,6 +55,10 @@ struct LogBlock {
 // append leaves the file as it was.
 std::string AppendLogLines(const std::string& path, const std::vector<std::string>& lines);
 
+// Lines every block appended to a log file ends with from now on (before its
+// closing blank lines): the coefficient files in use. Empty by default.
+void SetLogNoteLines(const std::vector<std::string>& lines);
+
 // "Append to text file <name>.LOG": derives LogFileName, appends the block and
 // reports the outcome in a message box (success or the reason of failure).
 // Returns true when the block was written.

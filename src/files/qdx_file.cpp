@@ -4,10 +4,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
+#include "state/file_access.h"
 #include "state/lifecycle.h"
 #include "state/number.h"
 #include "state/strings.h"
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 // is not one (and a device that never ends must not hang the reader).
 constexpr std::size_t kMaxFileBytes = 16u * 1024u * 1024u;
 constexpr int kMaxRecords = 2000;
+// A result is a short text; a longer line is refused without being kept whole.
+constexpr std::size_t kMaxLineLength = 4096;
 constexpr double kLowest = 1E-10, kHighest = 1E+10;
 
 std::string trimmed(const std::string& text) {
@@ -29,8 +32,6 @@ std::string trimmed(const std::string& text) {
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
-
-std::string systemReason(int err) { return std::generic_category().message(err); }
 
 // "<text>" Cr "<path>" Cr "<reason>": a file error that names the file and the reason.
 std::string fileError(int textId, const std::string& path, const std::string& reason, const std::string& cr) {
@@ -42,124 +43,174 @@ std::string fileError(int textId, const std::string& path, const std::string& re
   return m;
 }
 
-// The lines of a text: CR LF, LF and CR all end a line; a last line without a
-// line end counts; a UTF-8 byte-order mark is not part of the first line.
-std::vector<std::string> splitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t i = 0;
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
-  std::string line;
-  bool open = false;
-  for (; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-      open = true;
-    }
-  }
-  if (open) lines.push_back(line);
-  // Blank lines after the last value (editors often leave one) are not records.
-  while (!lines.empty() && trimmed(lines.back()).empty()) lines.pop_back();
-  return lines;
+// The length of the UTF-8 sequence at `i`, or 0 when the bytes there are not one.
+std::size_t utf8Length(const std::string& t, std::size_t i) {
+  const auto c = static_cast<unsigned char>(t[i]);
+  std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (n == 0 || i + n > t.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
 }
 
-// Reads at most kMaxFileBytes + 1 bytes; false with errno's reason on failure.
-bool readBytes(const std::string& path, std::string& bytes, std::string& reason, bool& opened) {
-  opened = false;
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    reason = systemReason(EISDIR);
-    return false;
-  }
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    reason = systemReason(errno ? errno : ENOENT);
-    return false;
-  }
-  opened = true;
-  char buf[65536];
-  bool ok = true;
-  while (bytes.size() <= kMaxFileBytes) {
-    const std::size_t got = std::fread(buf, 1, sizeof buf, f);
-    bytes.append(buf, got);
-    if (got < sizeof buf) {
-      if (std::ferror(f)) {
-        reason = systemReason(errno ? errno : EIO);
-        ok = false;
-      }
+// A line as a message shows it: control characters and bytes that are not UTF-8
+// as "?", at most 60 characters.
+std::string shownLine(const std::string& line) {
+  std::string out;
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    if (shown++ >= 60) {
+      out += "...";
       break;
     }
+    const auto u = static_cast<unsigned char>(line[i]);
+    const std::size_t n = utf8Length(line, i);
+    if (n == 0 || u < 0x20 || u == 0x7F) {
+      out += '?';
+      ++i;
+    } else {
+      out.append(line, i, n);
+      i += n;
+    }
   }
-  std::fclose(f);
-  return ok;
+  return out;
 }
 
-// Writes the text to `target` directly (used only for targets that are not
-// regular files, such as devices). Empty text or the reason of failure.
-std::string writeDirect(const std::string& target, const std::string& text) {
-  errno = 0;
-  std::FILE* f = std::fopen(target.c_str(), "wb");
-  if (!f) return systemReason(errno ? errno : EIO);
-  std::string reason;
-  if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
-    reason = systemReason(errno ? errno : EIO);
-  if (std::fclose(f) != 0 && reason.empty()) reason = systemReason(errno ? errno : EIO);
-  return reason;
+// True when the text starts (after blanks and a sign) with something that reads as a number.
+bool hasLeadingNumber(const std::string& t) {
+  std::size_t i = t.find_first_not_of(" \t");
+  if (i == std::string::npos) return false;
+  if (t[i] == '+' || t[i] == '-') i = t.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos) return false;
+  const auto digitAt = [&](std::size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+  if (digitAt(i)) return true;
+  if ((t[i] == '.' || t[i] == ',') && digitAt(i + 1)) return true;
+  return t[i] == '&' && i + 1 < t.size() && std::strchr("HhOo", t[i + 1]) != nullptr;
 }
 
-std::string temporaryName(const fs::path& target) {
-  static std::mt19937_64 gen{std::random_device{}()};
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", static_cast<unsigned long long>(gen() & 0xFFFFFFFFu));
-  return target.string() + suffix;
-}
+// Judges the lines of a raw data file as they arrive, and stops at the first
+// reason to refuse the file.
+class LineJudge {
+ public:
+  explicit LineJudge(std::vector<double>& values) : values_(values) {}
+
+  // One complete line (without its line end); false once the file is refused.
+  bool line(const std::string& text, bool tooLong) {
+    ++number_;
+    if (number_ == 1 && (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0))
+      return refuse(934, text);
+    if (text.find('\0') != std::string::npos) return refuse(934, text);
+    if (trimmed(text).empty() && !tooLong) {
+      // Blank lines after the last value (editors often leave one) are not records.
+      if (firstBlank_ == 0) firstBlank_ = number_;
+      return true;
+    }
+    if (firstBlank_ != 0) {
+      number_ = firstBlank_;
+      return refuse(930, "");
+    }
+    if (number_ > kMaxRecords) {
+      message_ = Str(915);
+      return false;
+    }
+    if (tooLong) return refuse(933, text);
+    if (HoldsTwoValues(text)) return refuse(932, text);
+    if (!hasLeadingNumber(text)) return refuse(931, text);
+    const double v = ParseNumber(text);
+    if (!(v >= kLowest && v <= kHighest)) return refuse(920, text);
+    values_.push_back(v);
+    return true;
+  }
+
+  // The message that refuses the file, or "" at its end when it is accepted.
+  std::string finish() {
+    if (message_.empty() && values_.size() < 2) message_ = Str(925);
+    return message_;
+  }
+
+ private:
+  // "<reason>" CR "Line <n>: <text>"
+  bool refuse(int id, const std::string& text) {
+    message_ = Str(id);
+    // The message of a value out of range ends in a blank.
+    while (!message_.empty() && message_.back() == ' ') message_.pop_back();
+    message_ += "\r" + Str(929) + std::to_string(number_);
+    if (!text.empty()) message_ += ": " + shownLine(trimmed(text));
+    return false;
+  }
+
+  std::vector<double>& values_;
+  std::string message_;
+  long number_ = 0;
+  long firstBlank_ = 0;
+};
 
 }  // namespace
 
 std::string ReadFileText(const std::string& path, std::string& text) {
   std::string reason;
-  bool opened = false;
   text.clear();
-  if (!readBytes(path, text, reason, opened)) return fileError(opened ? 927 : 926, path, reason, "\r");
-  if (text.size() > kMaxFileBytes) {
-    text.clear();
-    return fileError(928, path, "", "\r");
+  switch (ReadRegularFile(path, kMaxFileBytes, text, reason)) {
+    case FileReadOutcome::Ok: return {};
+    case FileReadOutcome::CannotOpen: text.clear(); return fileError(926, path, reason, "\r");
+    case FileReadOutcome::CannotRead: text.clear(); return fileError(927, path, reason, "\r");
+    case FileReadOutcome::TooLarge: text.clear(); return fileError(928, path, "", "\r");
   }
   return {};
 }
 
 QdxReadResult ReadQdxFile(const std::string& path) {
   QdxReadResult result;
-  std::string bytes, reason;
-  bool opened = false;
-  if (!readBytes(path, bytes, reason, opened)) {
-    result.message = fileError(opened ? 927 : 926, path, reason, "\r");
+  std::string reason;
+  RegularFileReader in;
+  if (!in.open(path, reason)) {
+    result.message = fileError(926, path, reason, "\r");
     return result;
   }
-  if (bytes.size() > kMaxFileBytes) {
-    result.message = fileError(928, path, "", "\r");
-    return result;
-  }
-  const std::vector<std::string> lines = splitLines(bytes);
-  // Every line one value in [1E-10, 1E+10]; a bad value ends the check at once,
-  // too many lines are reported unless a bad value follows.
-  std::string message;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i + 1 > static_cast<std::size_t>(kMaxRecords)) message = Str(915);
-    const double v = ParseNumber(lines[i]);
-    if (!(v >= kLowest && v <= kHighest)) {
-      message = Str(920);
-      break;
+  // The lines are judged as they are read: the first reason to refuse the file
+  // ends the reading, and no line is kept longer than a result can be.
+  LineJudge judge(result.values);
+  std::string line;
+  bool tooLong = false, open = false, lineEndCr = false, first = true, refused = false;
+  std::size_t total = 0;
+  char buffer[65536];
+  while (!refused) {
+    const long got = in.read(buffer, sizeof buffer, reason);
+    if (got < 0) {
+      result.values.clear();
+      result.message = fileError(927, path, reason, "\r");
+      return result;
     }
-    if (message.empty()) result.values.push_back(v);
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+    if (total > kMaxFileBytes) {
+      result.values.clear();
+      result.message = fileError(928, path, "", "\r");
+      return result;
+    }
+    std::size_t i = 0;
+    if (first && got >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) i = 3;  // UTF-8 byte-order mark
+    first = false;
+    for (; i < static_cast<std::size_t>(got) && !refused; ++i) {
+      const char c = buffer[i];
+      if (c == '\n' && lineEndCr) {
+        lineEndCr = false;  // the LF of a CR LF
+        continue;
+      }
+      lineEndCr = c == '\r';
+      if (c == '\r' || c == '\n') {
+        refused = !judge.line(line, tooLong);
+        line.clear();
+        tooLong = open = false;
+        continue;
+      }
+      open = true;
+      if (line.size() < kMaxLineLength) line += c;
+      else tooLong = true;
+    }
   }
-  if (message.empty() && lines.size() < 2) message = Str(925);
+  if (!refused && open) judge.line(line, tooLong);
+  const std::string message = judge.finish();
   if (!message.empty()) {
     result.values.clear();
     result.message = message;
@@ -176,45 +227,9 @@ std::string WriteQdxFile(const std::string& path, const std::vector<double>& val
     text += RoundTripText(v);
     text += "\r\n";
   }
-  return WriteFileAtomically(path, text);
-}
-
-std::string WriteFileAtomically(const std::string& path, const std::string& text) {
-  std::error_code ec;
-  fs::path target(path);
-  // Write through a symbolic link to the file it names.
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  const fs::file_status st = fs::status(target, ec);
-  if (fs::is_directory(st)) return systemReason(EISDIR);
-  if (fs::exists(st) && !fs::is_regular_file(st)) return writeDirect(target.string(), text);
-
   // A temporary file in the same folder, then a rename: a failed write never
   // destroys the previous copy.
-  std::string tmp;
-  std::FILE* f = nullptr;
-  for (int attempt = 0; attempt < 20 && !f; ++attempt) {
-    tmp = temporaryName(target);
-    errno = 0;
-    f = std::fopen(tmp.c_str(), "wbx");
-    if (!f && errno != EEXIST) break;
-  }
-  if (!f) return systemReason(errno ? errno : EIO);
-  std::string reason;
-  if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
-    reason = systemReason(errno ? errno : EIO);
-  if (std::fclose(f) != 0 && reason.empty()) reason = systemReason(errno ? errno : EIO);
-  if (reason.empty() && fs::exists(st)) {
-    fs::permissions(tmp, st.permissions(), fs::perm_options::replace, ec);  // keep the file's permissions
-  }
-  if (reason.empty()) {
-    fs::rename(tmp, target, ec);
-    if (ec) reason = ec.message();
-  }
-  if (!reason.empty()) fs::remove(tmp, ec);
-  return reason;
+  return WriteFileReplacing(path, text);
 }
 
 bool QdxOpen(AnalysisState& state, Host& host) {

@@ -29,9 +29,6 @@ QdxReadResult ReadQdxFile(const std::string& path);
 // Writes values (file order, element 0 not included) safely: a temporary file
 // in the same folder, then a rename. Returns an empty text or the reason of failure.
 std::string WriteQdxFile(const std::string& path, const std::vector<double>& values);
-// Writes `text` as the whole file `path` the same safe way (through a symbolic link to
-// its target; a device or pipe is written directly). Returns "" or the reason of failure.
-std::string WriteFileAtomically(const std::string& path, const std::string& text);
 
 // "&Open *.QDX File": asks for a file, reads it, and only when it is accepted
 // replaces the loaded series. Returns true when a series was loaded.

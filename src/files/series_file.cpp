@@ -4,6 +4,7 @@
 
 #include "files/qdx_file.h"
 #include "series/series_csv.h"
+#include "state/file_access.h"
 #include "state/lifecycle.h"
 #include "state/strings.h"
 
@@ -34,7 +35,7 @@ SeriesFileRead ReadSeriesFile(const std::string& path, const ImportLayout* layou
 }
 
 std::string WriteSeriesFile(const std::string& path, const Series& series) {
-  return WriteFileAtomically(path, WriteSeriesCsv(series));
+  return WriteFileReplacing(path, WriteSeriesCsv(series));
 }
 
 Series SeriesOfState(const AnalysisState& state, const Series* loaded) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "plot/picture_strings.h"
+#include "state/file_access.h"
 #include "state/strings.h"
 
 namespace qdx {
@@ -143,25 +144,8 @@ std::string XmlText(const std::string& text) {
 
 std::string WriteWholeFile(const std::string& path, const std::string& content) {
   if (path.empty()) return Str(kStrPicNoFileName);
-  const std::string temp = path + ".tmp~";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return path + ": " + std::strerror(errno);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.flush();
-    if (!out) {
-      const std::string reason = std::strerror(errno);
-      out.close();
-      std::remove(temp.c_str());
-      return path + ": " + reason;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    std::remove(temp.c_str());
-    return path + ": " + reason;
-  }
-  return {};
+  const std::string reason = WriteFileReplacing(path, content);
+  return reason.empty() ? reason : path + ": " + reason;
 }
 
 std::string SavePictureSvg(const std::string& path, int pixelWidth, int pixelHeight,

@@ -37,8 +37,9 @@ class SvgCanvas : public Canvas {
 // that are not UTF-8 replaced by "?".
 std::string XmlText(const std::string& text);
 
-// Writes `content` to `path` through a temporary file beside it, so that a failed
-// write leaves an existing file as it was. Returns "" or the reason of the failure.
+// Writes `content` to `path` as WriteFileReplacing does (a uniquely named
+// temporary file beside it, synced and renamed; a device written through; a
+// FIFO, folder or dangling link refused). Returns "" or the reason of the failure.
 std::string WriteWholeFile(const std::string& path, const std::string& content);
 
 // A picture of `pixelWidth` x `pixelHeight` pixels painted by `paint`, written as SVG.

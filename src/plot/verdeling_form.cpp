@@ -164,7 +164,11 @@ void VerdelingForm::DrawDistribution() {
       p.heading = {trimmed(Str(2601)), Str(2603) + u + Str(2604)};
       window = kStrWindow26;
     } else {
-      p.heading = {Str(2701), Str(2704) + u + Str(2705) + Str(2706) + GeneralText(st.ConfidenceD) + Str(2707) + " " +
+      // The frame caption doubles its ampersands for the toolkit's mnemonics; the
+      // picture shows them single.
+      std::string frame = Str(2701);
+      for (std::size_t at = frame.find("&&"); at != std::string::npos; at = frame.find("&&", at + 1)) frame.erase(at, 1);
+      p.heading = {frame, Str(2704) + u + Str(2705) + Str(2706) + GeneralText(st.ConfidenceD) + Str(2707) + " " +
                                   shown(st.Utl)};
       window = kStrWindow27;
     }

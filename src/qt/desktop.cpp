@@ -11,6 +11,7 @@
 #include "files/series_file.h"
 #include "qt/import_dialog.h"
 #include "series/series_csv.h"
+#include "qt/assess_widget.h"
 #include "qt/basis_widget.h"
 #include "qt/data_ctrl_widget.h"
 #include "qt/plot_widget.h"
@@ -59,6 +60,7 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
       ucl(adopt<UCLForm>(app, kTabMean)),
       compare(adopt<TwoSampCompForm>(app, kTabCompare)),
       plot(adopt<PlotForm>(app, kTabPlot, [](PlotForm& f) { f.PlotStatus(); })),
+      assess(adopt<AssessForm>(app, kTabAssess)),
       verdeling(app.state, app.host) {
   if (ownHost_) ownHost_->setWindow(&window);
 
@@ -78,6 +80,8 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
   addPage(kTabCompare, compareWidget);
   plotWidget = new PlotWidget(plot);
   addPage(kTabPlot, plotWidget);
+  assessWidget = new AssessWidget(assess);
+  addPage(kTabAssess, assessWidget);
   verdelingWidget = new VerdelingWidget(verdeling, &window);
   // The frequency picture: from the plot screen, and from the statistical tests
   // screen's menu, whose caption turns into "Close Image" while it is shown.
@@ -276,6 +280,8 @@ void Desktop::buildMenus() {
   MenuWilks = MenuPercEx->addAction(QString());
   MenuTugg = MenuPercEx->addAction(QString());
   MenuCompare = menuTools->addAction(QString());
+  MenuAssess = menuTools->addAction(QString());
+  MenuAssess->setObjectName(QStringLiteral("MenuAssess"));
   menuTools->addSeparator();
   MenuPrinterPrint = menuTools->addAction(QString());
   forwardTo(MenuPlot, [this] { nav.MenuPlot(); });
@@ -285,6 +291,7 @@ void Desktop::buildMenus() {
   forwardTo(MenuWilks, [this] { nav.MethodMenu("MenuWilks"); });
   forwardTo(MenuTugg, [this] { nav.MethodMenu("MenuTugg"); });
   forwardTo(MenuCompare, [this] { nav.ClickTab(kTabCompare); });
+  forwardTo(MenuAssess, [this] { nav.MenuAssess(); });
 
   MenuOptions = new QMenu(&window);
   MenuColor = MenuOptions->addAction(QString());
@@ -347,6 +354,9 @@ void Desktop::renderMenus() {
   for (QAction* a : {MenuLeid, MenuWilks, MenuTugg}) a->setEnabled(tests);
   MenuPlot->setEnabled(TabOpens(state, kTabPlot) && widgetOf(kTabPlot) != nullptr);
   MenuCompare->setEnabled(TabOpens(state, kTabCompare));
+  MenuAssess->setText(QString::fromStdString(Str(18000)));
+  MenuAssess->setVisible(b.MenuCompare.visible);
+  MenuAssess->setEnabled(TabOpens(state, kTabAssess));
 
   // The visible screen's own File commands stand between Open and Close.
   for (QAction* a : MenuFile->actions())

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "analyses/assess_form.h"
 #include "analyses/descript_form.h"
 #include "analyses/grenzen_form.h"
 #include "analyses/perc_ex_form.h"
@@ -39,6 +40,7 @@ class DescriptWidget;
 class UCLWidget;
 class PlotWidget;
 class VerdelingWidget;
+class AssessWidget;
 class QtHost;
 
 class Desktop : public QObject {
@@ -78,6 +80,7 @@ class Desktop : public QObject {
   UCLForm& ucl;
   TwoSampCompForm& compare;
   PlotForm& plot;
+  AssessForm& assess;       // the EN 689 assessment, opened from the Tools menu
   VerdelingForm verdeling;  // the frequency picture, a window of its own
 
   MainWindow window;
@@ -90,12 +93,13 @@ class Desktop : public QObject {
   TwoSampCompWidget* compareWidget;
   PlotWidget* plotWidget;
   VerdelingWidget* verdelingWidget;
+  AssessWidget* assessWidget;
 
   // The shared menus (the same on every screen).
   QMenu *MenuFile, *menuTools, *menuExtrPol, *MenuMean, *MenuPercEx, *MenuOptions, *MenuHelp;
   QAction *MenuNewQdxFil, *menuopen, *MenuClose, *MenuExit;
   QAction *MenuOpenSeries, *MenuSaveCsv;  // measurement series (CSV/TSV)
-  QAction *MenuPlot, *MenuLand, *MenuJahr, *MenuLeid, *MenuWilks, *MenuTugg, *MenuCompare, *MenuPrinterPrint;
+  QAction *MenuPlot, *MenuLand, *MenuJahr, *MenuLeid, *MenuWilks, *MenuTugg, *MenuCompare, *MenuAssess, *MenuPrinterPrint;
   QAction *MenuColor, *MenuLanguage, *MnuFont, *MenuContents, *MenuIndex, *MenuSearch, *MenuAbout;
 
   ScreenWidget* widgetOf(const std::string& key) const;

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QSaveFile>
 #include <QBuffer>
+#include <QByteArray>
 #include <cmath>
 
 #include "plot/svg_canvas.h"
@@ -95,14 +95,12 @@ std::string SavePictureFile(const std::string& path, int w, int h, const PaintFu
   if (suffix == QLatin1String("svg")) return SavePictureSvg(path, w, h, paint);
   const char* format = suffix == QLatin1String("png") ? "PNG" : "BMP";
   const QImage image = PaintedImage(w, h, paint);
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly)) return path + ": " + file.errorString().toStdString();
-  if (!image.save(&file, format)) {
-    file.cancelWriting();
-    return path + ": " + file.errorString().toStdString();
-  }
-  if (!file.commit()) return path + ": " + file.errorString().toStdString();
-  return {};
+  // Encoded in memory, then written as every file of the program is written.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, format)) return path + ": " + buffer.errorString().toStdString();
+  return WriteWholeFile(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace qdx

@@ -331,7 +331,7 @@ PercExWidget::PercExWidget(PercExForm& form, QWidget* parent) : ScreenWidget(for
 QList<QMenu*> PercExWidget::menus() const { return {MenuReport}; }
 
 void PercExWidget::renderControls() {
-  qdx::render(IntroLbl, f_.IntroLbl);
+  qdx::render(IntroLbl, f_.IntroLbl, false);  // a text, not a caption: "&" shows as typed
   qdx::render(DescFrame, f_.DescFrame);
   qdx::render(NameLbl, f_.NameLbl);
   renderOut(NameTxt, f_.NameTxt);
@@ -349,8 +349,8 @@ void PercExWidget::renderControls() {
   qdx::render(WilksCmb, f_.WilksCmb);
   qdx::render(TuggleCmb, f_.TuggleCmb);
   qdx::render(UTLFrm, f_.UTLFrm);
-  qdx::render(ComplianceLbl, f_.ComplianceLbl);
-  qdx::render(CommentLbl, f_.CommentLbl);
+  qdx::render(ComplianceLbl, f_.ComplianceLbl, false);
+  qdx::render(CommentLbl, f_.CommentLbl, false);
   for (size_t i = 0; i < 4; ++i) {
     qdx::render(PercExLbl[i], f_.PercExLbl[i]);
     renderOut(PercExTxB[i], f_.PercExTxB[i]);
@@ -358,7 +358,7 @@ void PercExWidget::renderControls() {
   }
   qdx::render(SampSizeCkb, f_.SampSizeCkb);
   qdx::render(SampsizeFrm, f_.SampsizeFrm);
-  qdx::render(ComMinLbl, f_.ComMinLbl);
+  qdx::render(ComMinLbl, f_.ComMinLbl, false);
   qdx::render(DegrMinLbl, f_.DegrMinLbl);
   renderOut(DegrMinTxb, f_.DegrMinTxb);
   qdx::render(SampMinLbl, f_.SampMinLbl);
@@ -509,7 +509,7 @@ TwoSampCompWidget::TwoSampCompWidget(TwoSampCompForm& form, QWidget* parent)
 QList<QMenu*> TwoSampCompWidget::menus() const { return {MenuPrint}; }
 
 void TwoSampCompWidget::renderControls() {
-  qdx::render(IntroLbl, f_.IntroLbl);
+  qdx::render(IntroLbl, f_.IntroLbl, false);  // a text, not a caption: "&" shows as typed
   qdx::render(CurrentFrmLbl, f_.CurrentFrm, false);
   Control frame = f_.CurrentFrm;
   frame.text.clear();
@@ -808,7 +808,7 @@ UCLWidget::UCLWidget(UCLForm& form, QWidget* parent) : ScreenWidget(form, parent
 QList<QMenu*> UCLWidget::menus() const { return {MenuReport}; }
 
 void UCLWidget::renderControls() {
-  qdx::render(IntroLbl, f_.IntroLbl);
+  qdx::render(IntroLbl, f_.IntroLbl, false);  // a text, not a caption: "&" shows as typed
   qdx::render(DataFrm, f_.DataFrm);
   qdx::render(NameLbl, f_.NameLbl);
   renderOut(NameTxb, f_.NameTxb);
@@ -827,7 +827,7 @@ void UCLWidget::renderControls() {
   qdx::render(LimitLbl, f_.LimitLbl);
   renderOut(LimitTxb, f_.LimitTxb);
   qdx::render(ResultFrm, f_.ResultFrm);
-  qdx::render(MethodLbl, f_.MethodLbl);
+  qdx::render(MethodLbl, f_.MethodLbl, false);
   qdx::render(UclLbl, f_.UclLbl);
   renderOut(UclTxb, f_.UclTxb);
   qdx::render(UclUnitLbl, f_.UclUnitLbl, false);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace qdx {
 namespace {
@@ -118,56 +119,113 @@ std::string nonFiniteText(double value) {
   return value < 0 ? "-Inf" : "Inf";
 }
 
-// The leading number of a text: the optional sign, digits, points, commas and
-// blanks at its start. Returns the length of that run, without trailing blanks
-// and trailing separators that no digit follows.
-std::size_t leadingNumberLength(const std::string& t, std::size_t from) {
-  std::size_t i = from;
+// A character that may stand inside the digits of a number or between two values
+// of a line: digits, the decimal and grouping separators, blanks, tab and semicolon.
+bool isRunChar(char c) { return isDigit(c) || c == '.' || c == ',' || c == ' ' || c == '\t' || c == ';'; }
+bool isSpace(char c) { return c == ' ' || c == '\t'; }
+
+// The leading number of a text, judged. Its digits may be grouped in thousands by
+// points, commas or blanks, and the last point or comma may be the decimal
+// separator; a tab or semicolon between digits, two separators in a row, or a
+// grouping separator that is not followed by exactly three digits (or that
+// follows a first group of more than three digits, or of a leading zero) mean
+// the text holds two values, or a number that cannot be told from two.
+struct LeadingNumber {
+  std::size_t begin = 0;  // first character of the mantissa (after blanks and sign)
+  std::size_t end = 0;    // one past its last digit
+  bool any = false;       // the mantissa holds a digit
+  bool refused = false;
+  std::string mantissa;   // its digits with at most one point, grouping removed
+};
+
+LeadingNumber leadingNumber(const std::string& t) {
+  LeadingNumber n;
+  std::size_t i = 0;
   while (i < t.size() && isBlank(t[i])) ++i;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  std::size_t lastDigit = std::string::npos;
-  while (i < t.size() && (isDigit(t[i]) || t[i] == '.' || t[i] == ',' || isBlank(t[i]))) {
-    if (isDigit(t[i])) lastDigit = i;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
     ++i;
+    while (i < t.size() && isSpace(t[i])) ++i;
   }
-  if (lastDigit == std::string::npos) return 0;
-  return lastDigit + 1 - from;
+  n.begin = n.end = i;
+  std::size_t last = std::string::npos;
+  for (std::size_t j = i; j < t.size() && isRunChar(t[j]); ++j)
+    if (isDigit(t[j])) last = j;
+  if (last == std::string::npos) return n;
+  n.any = true;
+  n.end = last + 1;
+
+  // Digit groups and the single separators between them.
+  std::vector<std::string> groups(1);
+  std::string seps;
+  for (std::size_t k = n.begin; k < n.end; ++k) {
+    const char c = t[k];
+    if (isDigit(c)) {
+      groups.back() += c;
+      continue;
+    }
+    if ((k > n.begin && !isDigit(t[k - 1])) || c == '\t' || c == ';') {
+      n.refused = true;
+      return n;
+    }
+    seps += c;
+    groups.emplace_back();
+  }
+  const std::size_t count = seps.size();
+  std::size_t grouping = count;
+  bool decimal = false;
+  if (count > 0) {
+    const char lastSep = seps.back();
+    decimal = (lastSep == '.' || lastSep == ',') && seps.find(lastSep) == count - 1;
+    if (decimal) grouping = count - 1;
+  }
+  if (grouping > 0) {
+    const std::string& first = groups[0];
+    bool ok = !first.empty() && first.size() <= 3 && first[0] != '0';
+    for (std::size_t g = 0; ok && g < grouping; ++g) ok = seps[g] == seps[0] && groups[g + 1].size() == 3;
+    if (!ok) {
+      n.refused = true;
+      return n;
+    }
+  }
+  for (std::size_t g = 0; g <= grouping; ++g) n.mantissa += groups[g];
+  if (decimal) n.mantissa += '.' + groups[count];
+
+  // After the mantissa: an exponent may follow, and then no further number.
+  std::size_t r = n.end;
+  while (r < t.size() && isSpace(t[r])) ++r;
+  if (r < t.size() && (t[r] == 'E' || t[r] == 'e' || t[r] == 'D' || t[r] == 'd')) {
+    std::size_t e = r + 1;
+    while (e < t.size() && isSpace(t[e])) ++e;
+    if (e < t.size() && (t[e] == '+' || t[e] == '-')) ++e;
+    while (e < t.size() && isSpace(t[e])) ++e;
+    if (e < t.size() && isDigit(t[e])) {
+      while (e < t.size() && isDigit(t[e])) ++e;
+      std::size_t a = e;
+      while (a < t.size() && isSpace(t[a])) ++a;
+      if (a < t.size() && (t[a] == '.' || t[a] == ',' || t[a] == ';')) {
+        ++a;
+        while (a < t.size() && isSpace(t[a])) ++a;
+      }
+      if (a < t.size() && isDigit(t[a])) n.refused = true;
+    }
+  }
+  return n;
 }
 
 }  // namespace
 
+bool HoldsTwoValues(const std::string& text) { return leadingNumber(text).refused; }
+
 std::string NormalizeDecimal(const std::string& text) {
-  if (text.find(',') == std::string::npos) return text;
+  const LeadingNumber n = leadingNumber(text);
+  if (!n.any || n.refused) return text;
   std::size_t start = 0;
   while (start < text.size() && isBlank(text[start])) ++start;
-  std::size_t len = leadingNumberLength(text, start);
-  std::string number = text.substr(start, len);
-  std::string rest = text.substr(start + len);
-  if (number.find(',') == std::string::npos) return text.substr(start);
-
-  // The rightmost comma or point is the decimal separator.
-  std::size_t sep = number.find_last_of(",.");
-  number[sep] = '.';
-  // Grouping separators to its left are removed, the leftmost first: up to
-  // three points and up to three commas.
-  int points = 0, commas = 0;
-  std::string out;
-  for (std::size_t i = 0; i < number.size(); ++i) {
-    char c = number[i];
-    if (i < sep && c == '.' && points < 3) {
-      ++points;
-      continue;
-    }
-    if (i < sep && c == ',' && commas < 3) {
-      ++commas;
-      continue;
-    }
-    out += c;
-  }
-  return out + rest;
+  return text.substr(start, n.begin - start) + n.mantissa + text.substr(n.end);
 }
 
 double ParseNumber(const std::string& text) {
+  if (HoldsTwoValues(text)) return 0;
   const std::string norm = NormalizeDecimal(text);
   std::string t;
   t.reserve(norm.size());

@@ -20,6 +20,8 @@ const std::unordered_map<int, std::string>& table() {
 #include "state/strings_pictures.inc"
 #include "state/strings_print.inc"
 #include "state/strings_series.inc"
+#include "state/strings_assess.inc"
+#include "state/strings_bayes.inc"
   };
   return t;
 }

@@ -43,6 +43,13 @@ void validate(const Rule& rule, AnalysisState& state, Host& host, const std::str
     showWhenRefused(state, host);
     return;
   }
+  if (HoldsTwoValues(t)) {
+    // "0.5,12" is neither 5.12 nor 0.5: the old value stays.
+    state.EntryState = 2;
+    state.MsgText = Str(937) + t + state.Cr + Str(rule.enter);
+    showWhenRefused(state, host);
+    return;
+  }
   double v = ParseNumber(t);
   if (rule.whole && std::floor(v + 0.0001) != v) {
     // Not a whole number: its integer part, then the range check as for any value.

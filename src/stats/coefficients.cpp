@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <string>
+#include <vector>
+
+#include "state/file_access.h"
+#include "state/strings.h"
 
 namespace qdx {
 namespace {
@@ -98,6 +101,10 @@ CoefficientTables makeBuiltIn() {
   return t;
 }
 
+// A coefficient file is a few hundred short numbers.
+constexpr std::size_t kMaxCoefficientFileBytes = 1u << 20;
+constexpr std::size_t kMaxCoefficientItemLength = 256;
+
 CoefficientTables& current() {
   static CoefficientTables tables = BuiltInCoefficients();
   return tables;
@@ -130,36 +137,63 @@ const CoefficientTables& Coefficients() { return current(); }
 
 void SetCoefficients(const CoefficientTables& tables) { current() = tables; }
 
-bool ReadCoefficientNumbers(const std::string& path, int count, double* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+CoefficientFileStatus ReadCoefficientFile(const std::string& path, int count, double* out,
+                                          std::string& reason) {
+  reason.clear();
+  RegularFileReader in;
+  if (!in.open(path, reason)) {
+    if (in.lastError() == ENOENT) return CoefficientFileStatus::Missing;
+    return CoefficientFileStatus::Refused;
+  }
   int n = 0;
   std::string item;
-  char ch;
   bool pending = false;
+  std::size_t total = 0;
   auto flush = [&]() -> bool {
     if (n >= count) return true;
     double v;
-    if (!parseItem(item, v)) return false;
+    if (!parseItem(item, v)) {
+      reason = Str(951) + std::to_string(n + 1);
+      return false;
+    }
     out[n++] = v;
     return true;
   };
-  while (n < count && in.get(ch)) {
-    if (ch == ',' || ch == '\n') {
-      // A line end after an item's comma ends nothing more; blank lines are skipped.
-      bool blank = item.find_first_not_of(" \t\r") == std::string::npos;
-      if (!(blank && (ch == '\n'))) {
-        if (!flush()) return false;
+  char buffer[4096];
+  while (n < count) {
+    const long got = in.read(buffer, sizeof buffer, reason);
+    if (got < 0) return CoefficientFileStatus::Refused;
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+    if (total > kMaxCoefficientFileBytes) {
+      reason = Str(949);
+      return CoefficientFileStatus::Refused;
+    }
+    for (long i = 0; i < got && n < count; ++i) {
+      const char ch = buffer[i];
+      if (ch == ',' || ch == '\n') {
+        // A line end after an item's comma ends nothing more; blank lines are skipped.
+        const bool blank = item.find_first_not_of(" \t\r") == std::string::npos;
+        if (!(blank && ch == '\n') && !flush()) return CoefficientFileStatus::Refused;
+        item.clear();
+        pending = false;
+      } else {
+        if (item.size() >= kMaxCoefficientItemLength) {
+          reason = Str(950);
+          return CoefficientFileStatus::Refused;
+        }
+        item.push_back(ch);
+        pending = true;
       }
-      item.clear();
-      pending = false;
-    } else {
-      item.push_back(ch);
-      pending = true;
     }
   }
-  if (n < count && pending && !flush()) return false;
-  return n >= count;
+  if (n < count && pending && !flush()) return CoefficientFileStatus::Refused;
+  return n >= count ? CoefficientFileStatus::Complete : CoefficientFileStatus::Short;
+}
+
+bool ReadCoefficientNumbers(const std::string& path, int count, double* out) {
+  std::string reason;
+  return ReadCoefficientFile(path, count, out, reason) == CoefficientFileStatus::Complete;
 }
 
 namespace {
@@ -223,17 +257,75 @@ std::array<double, kAsr94CofCount> Asr94CofNumbers(const CoefficientTables& tabl
   return out;
 }
 
+namespace {
+
+std::vector<CoefficientFileNote>& notes() {
+  static std::vector<CoefficientFileNote> list;
+  return list;
+}
+
+// True when `a` is `b` to a relative 1E-6 (exactly 0 for a 0).
+bool agrees(double a, double b) { return std::fabs(a - b) <= 1E-6 * std::fabs(b); }
+
+// The first number of a file (1-based) whose place a computation reads and whose
+// value differs from the built-in one, or 0 when they all agree. The places no
+// computation reads are not judged.
+template <std::size_t N>
+int firstDisagreement(const std::array<double, N>& file, const std::array<double, N>& builtIn,
+                      bool (*judged)(int)) {
+  for (std::size_t k = 0; k < N; ++k)
+    if (judged(static_cast<int>(k)) && !agrees(file[k], builtIn[k])) return static_cast<int>(k) + 1;
+  return 0;
+}
+
+// QUORIDEX.COF: the rankits of N = 4..20 (0..97), the rankit approximation
+// (196..219), the quantile and tail coefficients (277..310) are read.
+bool quoridexPlaceJudged(int k) { return k < 98 || (k >= 196 && k < 220) || (k >= 277 && k < 311); }
+// asr94COF.txt: the constants of AS R94 (0..42) and the plotting-position offset (49).
+bool asr94PlaceJudged(int k) { return k < 43 || k == 49; }
+
+}  // namespace
+
+const std::vector<CoefficientFileNote>& CoefficientFileNotes() { return notes(); }
+
 void LoadCoefficientFiles(const std::string& directory) {
   std::string prefix = directory;
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   CoefficientTables tables = BuiltInCoefficients();
-  std::array<double, kQuoridexCofCount> cof{};
-  if (ReadCoefficientNumbers(prefix + "QUORIDEX.COF", kQuoridexCofCount, cof.data()))
-    ApplyQuoridexCof(cof.data(), tables);
-  std::array<double, kAsr94CofCount> sw{};
-  if (ReadCoefficientNumbers(prefix + "asr94COF.txt", kAsr94CofCount, sw.data()))
-    ApplyAsr94Cof(sw.data(), tables);
+  notes().clear();
+  // One file: read, judged against the built-in values, applied when it agrees.
+  auto load = [&](const std::string& name, auto numbers, const auto& builtIn, bool (*judged)(int),
+                  void (*apply)(const double*, CoefficientTables&)) {
+    const std::string path = prefix + name;
+    std::string reason;
+    const CoefficientFileStatus status =
+        ReadCoefficientFile(path, static_cast<int>(numbers.size()), numbers.data(), reason);
+    if (status == CoefficientFileStatus::Missing || status == CoefficientFileStatus::Short) return;
+    if (status == CoefficientFileStatus::Complete) {
+      if (const int k = firstDisagreement(numbers, builtIn, judged); k != 0) {
+        reason = Str(948) + std::to_string(k);
+      } else {
+        apply(numbers.data(), tables);
+        notes().push_back({path, true, {}});
+        return;
+      }
+    }
+    notes().push_back({path, false, reason});
+  };
+  load("QUORIDEX.COF", std::array<double, kQuoridexCofCount>{}, QuoridexCofNumbers(BuiltInCoefficients()),
+       quoridexPlaceJudged, ApplyQuoridexCof);
+  load("asr94COF.txt", std::array<double, kAsr94CofCount>{}, Asr94CofNumbers(BuiltInCoefficients()),
+       asr94PlaceJudged, ApplyAsr94Cof);
   SetCoefficients(tables);
+}
+
+std::vector<std::string> CoefficientFileMessages(bool used) {
+  std::vector<std::string> out;
+  for (const CoefficientFileNote& n : CoefficientFileNotes()) {
+    if (n.used != used) continue;
+    out.push_back(used ? Str(947) + n.path : Str(946) + n.path + "\r" + n.reason);
+  }
+  return out;
 }
 
 }  // namespace qdx

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace qdx {
 
@@ -45,9 +46,19 @@ void SetCoefficients(const CoefficientTables& tables);
 inline constexpr int kQuoridexCofCount = 370;
 inline constexpr int kAsr94CofCount = 53;
 
+enum class CoefficientFileStatus {
+  Missing,   // no file of that name
+  Short,     // fewer than the numbers of the file
+  Complete,  // every number read
+  Refused,   // not a regular file, unreadable, too large, a line too long, an item not a number
+};
+
 // Reads the numbers of a coefficient file (items end at a comma or a line end,
-// blanks around an item ignored). Returns false when the file cannot be opened,
-// holds fewer than `count` numbers, or one of the first `count` items is not a number.
+// blanks around an item ignored). Only a regular file is read, of at most 1 MiB
+// with items of at most 256 characters; `reason` says why a file is Refused.
+CoefficientFileStatus ReadCoefficientFile(const std::string& path, int count, double* out,
+                                          std::string& reason);
+// True when ReadCoefficientFile reads the file Complete.
 bool ReadCoefficientNumbers(const std::string& path, int count, double* out);
 
 // Puts 370 numbers of "QUORIDEX.COF" / 53 numbers of "asr94COF.txt" into their places.
@@ -58,8 +69,21 @@ std::array<double, kQuoridexCofCount> QuoridexCofNumbers(const CoefficientTables
 std::array<double, kAsr94CofCount> Asr94CofNumbers(const CoefficientTables& tables);
 
 // Reads "QUORIDEX.COF" and "asr94COF.txt" from `directory` (the working directory
-// when empty) and overrides the built-in tables with each file that is complete.
-// A missing, short or unreadable file leaves the built-in values of its tables.
+// when empty). A complete file is used only when every number a computation reads
+// reproduces the built-in value to a relative 1E-6 (a file of zeros or of 1E+300
+// would otherwise change every result); a missing or short file is passed over in
+// silence, any other leaves the built-in values and is noted as refused.
 void LoadCoefficientFiles(const std::string& directory = "");
+
+// What the last LoadCoefficientFiles did with each file it found.
+struct CoefficientFileNote {
+  std::string path;
+  bool used = false;
+  std::string reason;  // why it was refused
+};
+const std::vector<CoefficientFileNote>& CoefficientFileNotes();
+// The messages of those notes: "Coefficients read from <path>" for the files used,
+// or "Coefficient file refused; ...: <path>" CR "<reason>" for the files refused.
+std::vector<std::string> CoefficientFileMessages(bool used);
 
 }  // namespace qdx

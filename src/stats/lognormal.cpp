@@ -60,11 +60,13 @@ double AmMaxLikelihood(double gm, double gsd) {
   return std::exp(std::log(gm) + lnGsd * lnGsd / 2);
 }
 
+bool GmUnbiasedKnown(double df, double gsd) { return !(gsd / ((df + 1) * (df + 1)) > 6); }
+
 // GM sum over j >= 0 of (-s^2/4)^j / (j! (m/2 + 1) ... (m/2 + j)).
 double GmUnbiased(AnalysisState& state, double gm, double gsd) {
   const double m = state.DegreesOfFreedom;
   state.EntryState = 0;
-  if (gsd / ((m + 1) * (m + 1)) > 6) {
+  if (!GmUnbiasedKnown(m, gsd)) {
     state.EntryState = 1;
     return 0;
   }

@@ -18,6 +18,9 @@ double AmMaxLikelihood(double gm, double gsd);
 // Unbiased geometric mean with m = state.DegreesOfFreedom; sets EntryState to 0,
 // or to 1 (and returns 0) when GSD / (m + 1)^2 > 6.
 double GmUnbiased(AnalysisState& state, double gm, double gsd);
+// False when GmUnbiased gives no value (GSD / (df + 1)^2 > 6): the screens show
+// "unknown" and the command line null, never the 0 it returns.
+bool GmUnbiasedKnown(double df, double gsd);
 // ArithMean and ArithSd of the raw results, or from GM, GSD and N.
 void ArithMeanSd(AnalysisState& state);
 

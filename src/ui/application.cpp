@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include "files/log_file.h"
 #include "state/version.h"
 #include "stats/coefficients.h"
 
@@ -19,6 +20,10 @@ void Application::Start(const std::string& coefficientFolder) {
   state.Cr = std::string("\r");
   state.VersionText = MakeVersionText();
   LoadCoefficientFiles(coefficientFolder);
+  // A coefficient file in use is named in every log block; a refused one in a warning.
+  SetLogNoteLines(CoefficientFileMessages(true));
+  for (const std::string& refused : CoefficientFileMessages(false))
+    host.messageBox(refused, std::string(), MsgButtons::Ok, MsgIcon::Warning);
   state.ModifyMode = false;
   state.Unit.clear();
   state.Duration.clear();

@@ -113,6 +113,13 @@ int DataCtrlForm::rangeProblem(const std::vector<double>& values, int n) {
   return 0;
 }
 
+bool DataCtrlForm::refuseTwoValues(const std::string& text) {
+  state_.MsgTitle = Str(1518);
+  state_.MsgText = Str(937) + trimmed(text);
+  host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+  return false;
+}
+
 bool DataCtrlForm::refuse(int messageId) {
   state_.MsgTitle = Str(1518);
   state_.MsgText = Str(messageId);
@@ -138,6 +145,10 @@ void DataCtrlForm::commit() {
 void DataCtrlForm::writeCell(int row, const std::string& text) {
   const int n = resultCount();
   if (row < 0 || row >= n) return;
+  if (HoldsTwoValues(text)) {
+    refuseTwoValues(text);
+    return;
+  }
   const double v = ParseNumber(text);
   if (outsideFileRange(v)) {
     refuse(920);
@@ -155,6 +166,10 @@ void DataCtrlForm::appendRow(const std::string& text) {
   const int n = resultCount();
   if (!canAppend()) {
     refuse(1511);
+    return;
+  }
+  if (HoldsTwoValues(text)) {
+    refuseTwoValues(text);
     return;
   }
   const double v = ParseNumber(text);
@@ -195,7 +210,9 @@ bool DataCtrlForm::PasteResults(int row, const std::vector<std::string>& texts) 
   std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
   candidate.resize(static_cast<std::size_t>(count + 1), 0.0);
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    // As the file reader: the leading number counts, text after it is ignored.
+    // As the file reader: the leading number counts, text after it is ignored,
+    // and a cell of two values refuses the whole paste.
+    if (HoldsTwoValues(texts[i])) return refuseTwoValues(texts[i]);
     const double v = ParseNumber(texts[i]);
     if (!(v >= kLowestResult && v <= kHighestResult)) return refuse(920);
     candidate[static_cast<std::size_t>(row + 1) + i] = v;

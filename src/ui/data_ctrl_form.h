@@ -90,6 +90,8 @@ class DataCtrlForm : public Screen {
   // Whether a complete series in `values` (1..n) can be analysed; otherwise the
   // message id (1510, 1515), 0 when it can.
   static int rangeProblem(const std::vector<double>& values, int n);
+  // Refuses a typed or pasted text that holds two values ("0.5,12").
+  bool refuseTwoValues(const std::string& text);
   bool refuse(int messageId);
   bool acceptableSeries(const std::vector<double>& values, int n);
   void commit();

@@ -10,7 +10,8 @@ TabText TabTextOf(const std::string& key) {
   static const std::map<std::string, TabText> texts = {
       {kTabStart, {80, 81}},    {kTabRaw, {82, 83}},   {kTabLimits, {100, 101}},
       {kTabDescript, {84, 85}}, {kTabPlot, {86, 87}},  {kTabTests, {90, 91}},
-      {kTabMean, {92, 93}},     {kTabCompare, {2850, 2800}},
+      {kTabMean, {92, 93}},     {kTabBayes, {7000, 7001}},   {kTabCompare, {2850, 2800}},
+      {kTabAssess, {18000, 18016}},
   };
   auto it = texts.find(key);
   return it == texts.end() ? TabText{} : it->second;
@@ -31,9 +32,11 @@ std::vector<Tab> TabStrip(const AnalysisState& s, const std::string& ownerKey) {
     if (raw && s.SampleSize > 2) keys.push_back(kTabPlot);
     if (s.LimitsOk) {
       keys.push_back(kTabTests);
+      if (raw) keys.push_back(kTabBayes);
       keys.push_back(kTabMean);
     }
     keys.push_back(kTabCompare);
+    if (ownerKey == kTabAssess) keys.push_back(kTabAssess);
   }
   std::vector<Tab> tabs;
   for (const std::string& k : keys) {
@@ -49,6 +52,8 @@ bool TabOpens(const AnalysisState& s, const std::string& key) {
   if (key == kTabLimits || key == kTabDescript || key == kTabCompare) return s.DescStatOk;
   if (key == kTabPlot) return s.DescStatOk && s.DataType == "R" && s.SampleSize > 2;
   if (key == kTabTests || key == kTabMean) return s.DescStatOk && s.LimitsOk;
+  if (key == kTabAssess) return s.DescStatOk && s.LimitsOk && s.DataType == "R" && !s.DataIncomplete;
+  if (key == kTabBayes) return s.DescStatOk && s.LimitsOk && s.DataType == "R";
   return false;
 }
 
@@ -114,6 +119,13 @@ bool Navigator::MethodMenu(const std::string& menu) {
   if (current_ != route->tab) return false;
   press->second();
   return true;
+}
+
+bool Navigator::MenuAssess() {
+  auto cur = screens_.find(current_);
+  if (cur != screens_.end() && cur->second.status) cur->second.status();
+  if (!TabOpens(state_, kTabAssess) || ScreenOf(kTabAssess) == nullptr) return false;
+  return Show(kTabAssess);
 }
 
 void Navigator::CloseAllData() {

@@ -23,8 +23,12 @@ inline constexpr const char* kTabLimits = "grenzen";
 inline constexpr const char* kTabDescript = "descript";
 inline constexpr const char* kTabPlot = "plot";
 inline constexpr const char* kTabTests = "extrapolation";
+inline constexpr const char* kTabBayes = "bayes";  // the Bayesian analysis, beside the tests
 inline constexpr const char* kTabMean = "mean";
 inline constexpr const char* kTabCompare = "Compare";
+// The EN 689 assessment: opened from the Tools menu; its tab stands in the strip
+// while it is shown.
+inline constexpr const char* kTabAssess = "assess";
 
 // Commands the method menus press on their target screen.
 inline constexpr const char* kCmdJahr = "Jahr";
@@ -94,6 +98,10 @@ class Navigator {
   bool MethodMenu(const std::string& menu);
   // "&Probability diagram/paper": opens the Check distribution tab.
   bool MenuPlot() { return ClickTab(kTabPlot); }
+  // "EN 689 assessment": runs the current screen's status procedure and opens the
+  // assessment (again, when it is shown) for a raw series with its OELV. Returns
+  // true when it opened the screen.
+  bool MenuAssess();
 
   // Close all data, then the main window.
   void CloseAllData();

@@ -47,7 +47,7 @@ std::uint32_t BackColourOf(const AnalysisState& state);
 bool MenuColorClick(AnalysisState& state, OptionsDialogs& dialogs, Host& host, std::uint32_t& colour);
 
 // "&Fonts": the font dialog. True with the chosen font in `font`; otherwise
-// "No font loaded!" (cancelled) or "No fonts availlable!" and false.
+// "No font loaded!" (cancelled) or "No fonts available!" and false.
 bool MnuFontClick(OptionsDialogs& dialogs, Host& host, FontChoice& font);
 
 }  // namespace qdx

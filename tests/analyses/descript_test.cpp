@@ -13,6 +13,7 @@
 
 #include "analyses/descript_form.h"
 #include "analyses/mean_screens_fixture.h"
+#include "analyses/ucl_form.h"
 #include "state/number.h"
 #include "state/scripted_host.h"
 #include "state/strings.h"
@@ -115,6 +116,27 @@ TEST(DescriptForm, MinimumMseNeedsFourDegreesOfFreedom) {
     EXPECT_EQ(form.LoqTxb.text, "none");
     EXPECT_EQ(form.UlTxb.text, "none");
   }
+}
+
+// A wide GSD at a small M: the unbiased GM has no value (its series is not
+// summed there); the screens show "unknown" and never a silent 0.
+TEST(DescriptForm, UnbiasedGmBeyondItsRangeIsUnknown) {
+  for (double n : {2.0, 3.0}) {
+    AnalysisState s = typed(n, 987.78, 69.56);
+    ScriptedHost host;
+    DescriptForm form(s, host);
+    form.Activate();
+    EXPECT_EQ(form.GMUTxb.text, "   unknown") << n;
+    UCLForm ucl(s, host);
+    ucl.Activate();
+    EXPECT_EQ(ucl.GMTxb.text, "   unknown") << n;
+  }
+  AnalysisState s = typed(20, 987.78, 69.56);
+  ScriptedHost host;
+  DescriptForm form(s, host);
+  form.Activate();
+  EXPECT_NE(form.GMUTxb.text, "   unknown");
+  EXPECT_GT(s.GmU, 0);
 }
 
 TEST(DescriptForm, DetectionRangeCountsAndCaptions) {
@@ -254,14 +276,15 @@ TEST(DescriptForm, LogBlockAndReportLineByLine) {
   // Show and close the log.
   form.ShowCloseLog();
   EXPECT_TRUE(form.ReportTxb.visible);
-  EXPECT_EQ(form.MenuShowLog.text, "Close <name>.LOG");
+  EXPECT_EQ(form.MenuShowLog.text, "Close weld.LOG");
   EXPECT_EQ(form.ReportTxb.text.substr(0, 28), "Exposure data identification");
   form.ShowCloseLog();
   EXPECT_FALSE(form.ReportTxb.visible);
-  EXPECT_EQ(form.MenuShowLog.text, "Show <name>.LOG");
+  EXPECT_EQ(form.MenuShowLog.text, "Show weld.LOG");
 
   form.OpenReportMenu();
   EXPECT_EQ(form.MenuLog.text, "To file weld.LOG");
+  EXPECT_EQ(form.MenuShowLog.text, "Show weld.LOG");  // the log's own name, never "<name>"
   EXPECT_TRUE(form.MenuLog.enabled);
 }
 

@@ -8,9 +8,11 @@
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/tools/toms748_solve.hpp>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "analyses/compliance_text.h"
 #include "analyses/perc_ex_form.h"
 #include "state/number.h"
 #include "state/scripted_host.h"
@@ -85,10 +87,10 @@ TEST(En689, DecisionAgreesWithAnnexFTable) {
       form.PressEn689();
       EXPECT_TRUE(form.ComplianceLbl.visible);
       if (side > 0) {
-        EXPECT_EQ(form.ComplianceLbl.text, "EN689_Annnex_F.3 Decision Ur>=Ut Compliance");
+        EXPECT_EQ(form.ComplianceLbl.text, "EN 689 Annex F decision: UTL95%,70% < OELV, Compliance");
         EXPECT_EQ(form.ComplianceLbl.foreColour, kDarkGreen);
       } else {
-        EXPECT_EQ(form.ComplianceLbl.text, "EN689_Annnex_F.3 Decision Ur<Ut Non-compliance");
+        EXPECT_EQ(form.ComplianceLbl.text, "EN 689 Annex F decision: UTL95%,70% >= OELV, Non-compliance");
         EXPECT_EQ(form.ComplianceLbl.foreColour, kDarkRed);
       }
       EXPECT_NEAR(s.Utl, gm * std::pow(gsd, ut), 1e-9 * s.Utl);
@@ -272,6 +274,68 @@ TEST(En689, DecisionNeedsSixResultsAndACoverAboveFifty) {
     EXPECT_EQ(form.ComplianceLbl.visible, c.decision);
     EXPECT_TRUE(form.PercExTxB[2].visible);
     EXPECT_FALSE(form.PercExTxB[2].text.empty());
+  }
+}
+
+
+// The decision says which test it is and what it compares: "EN 689 Annex F" only
+// at U = 95 % and D = 70 %, otherwise a tolerance limit test of the same form.
+// Without a decision (df <= 4) the comment says why; fewer than 6 quantified
+// results (inside the regression range when one is in force) open the comment
+// with a warning: with a range, 10 results of which 3 are quantified still get a
+// decision from df = min((10 + 3) div 2 - 1, 2 x 3) = 5, and the warning stands beside it.
+TEST(En689, DecisionNamesItsTestAndThresholdAndWarnsOfFewResults) {
+  const struct {
+    int n, df, inRange;
+    bool range;
+    double u, d;
+    const char* decision;  // nullptr: no decision
+    bool warning;
+  } cases[] = {
+      {8, 7, 8, false, 95, 70, "EN 689 Annex F decision: UTL95%,70% < OELV, Compliance", false},
+      {8, 7, 8, false, 99, 70,
+       "Tolerance limit decision (the EN 689 Annex F test takes U=95% and D=70%): UTL99%,70% >= OELV, Non-compliance",
+       false},
+      {8, 7, 8, false, 95, 95,
+       "Tolerance limit decision (the EN 689 Annex F test takes U=95% and D=70%): UTL95%,95% >= OELV, Non-compliance",
+       false},
+      {5, 4, 5, false, 95, 70, nullptr, true},
+      {6, 4, 5, true, 95, 70, nullptr, true},
+      {10, 5, 3, true, 95, 70, "EN 689 Annex F decision: UTL95%,70% < OELV, Compliance", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.u << " " << c.d);
+    AnalysisState s = series(c.n, 1, 2, 6);  // Ur = 2.585
+    s.DegreesOfFreedom = c.df;
+    s.DetectionOn = s.RegressionEstimates = c.range;
+    s.CountInRange = static_cast<std::int16_t>(c.inRange);
+    s.CoverU = c.u;
+    s.ConfidenceD = c.d;
+    ScriptedHost host;
+    PercExForm form(s, host);
+    form.Activate();
+    form.PressEn689();
+    const std::string& comment = form.CommentLbl.text;
+    if (c.decision) {
+      EXPECT_TRUE(form.ComplianceLbl.visible);
+      EXPECT_EQ(form.ComplianceLbl.text, c.decision);
+      const auto log = form.LogLines().lines;
+      EXPECT_NE(std::find(log.begin(), log.end(), std::string(c.decision)), log.end());
+      EXPECT_EQ(comment.find("No EN 689 decision"), std::string::npos);
+    } else {
+      EXPECT_FALSE(form.ComplianceLbl.visible);
+      EXPECT_NE(comment.find("No EN 689 decision: the test needs more than 4 degrees of freedom, df=4. "),
+                std::string::npos);
+    }
+    const std::string warning = "Warning: only " + std::to_string(c.range ? c.inRange : c.n) +
+                                " results are quantified" + (c.range ? " (inside the regression range)" : "") +
+                                "; EN 689 asks for at least 6";
+    EXPECT_EQ(comment.rfind(warning, 0) == 0, c.warning) << comment;
+    const bool annexF = c.u == 95 && c.d == 70;
+    EXPECT_EQ(comment.find("not the EN 689 Annex F test") == std::string::npos, annexF);
+    EXPECT_NE(comment.find("The test measures, with " + compliance_text::Trim(DisplayNumber(c.d, 6)) +
+                           "% confidence, whether less than " + compliance_text::Trim(DisplayNumber(100 - c.u, 6)) + "% of"),
+              std::string::npos);
   }
 }
 

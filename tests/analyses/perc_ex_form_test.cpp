@@ -145,11 +145,11 @@ TEST(PercExForm, LeidelAgreesWithBoost) {
     double gm, gsd, oelv, u;
     const char* decision;
   } cases[] = {
-      {1, 2, 1, 95, " IHSTAT/ Leidel(19977) Non-Compliance"},  // OELV = GM: 50 %
-      {1, 2, std::pow(2.0, 1.7), 95, " IHSTAT/ Leidel(19977) Compliance"},
-      {1, 2, std::pow(2.0, 1.6), 95, " IHSTAT/ Leidel(19977) Non-Compliance"},
-      {0.3, 3.5, 2, 99, " IHSTAT/ Leidel(19977) Non-Compliance"},
-      {5, 1.2, 40, 60, " IHSTAT/ Leidel(19977) Compliance"},
+      {1, 2, 1, 95, "Leidel (1977) decision, A(C>OELV) >= 5%: Non-compliance"},  // OELV = GM: 50 %
+      {1, 2, std::pow(2.0, 1.7), 95, "Leidel (1977) decision, A(C>OELV) < 5%: Compliance"},
+      {1, 2, std::pow(2.0, 1.6), 95, "Leidel (1977) decision, A(C>OELV) >= 5%: Non-compliance"},
+      {0.3, 3.5, 2, 99, "Leidel (1977) decision, A(C>OELV) >= 5%: Non-compliance"},
+      {5, 1.2, 40, 60, "Leidel (1977) decision, A(C>OELV) < 5%: Compliance"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.gm << " " << c.gsd << " " << c.oelv);
@@ -167,8 +167,10 @@ TEST(PercExForm, LeidelAgreesWithBoost) {
     EXPECT_EQ(form.ComplianceLbl.text, c.decision);
     EXPECT_EQ(s.MethodCode, "Le");
     EXPECT_EQ(form.UTLFrm.text, "Statistical test: Maximum likelihood test of Leidel (1977)/IHStat");
-    EXPECT_EQ(form.PercExLbl[0].text, "Non-compliance probability/ Percent above OELV  A(C>OELV) =");
-    EXPECT_EQ(form.PercExLbl[1].text, trim(DisplayNumber(c.u, 6)) + "%-tile upper tolerance limit =");
+    EXPECT_EQ(form.PercExLbl[0].text, "Estimated percent above OELV A(C>OELV) =");
+    EXPECT_EQ(form.PercExLbl[1].text, trim(DisplayNumber(c.u, 6)) + "th percentile, point estimate =");
+    // The fixed 5 % threshold is stated when U is not 95.
+    EXPECT_EQ(form.CommentLbl.text.find("does not follow U") != std::string::npos, c.u != 95);
     EXPECT_EQ(form.PercExTxB[0].text, DisplayNumber(s.ResultPct, 6));
     EXPECT_FALSE(form.PercExTxB[2].visible);
     EXPECT_FALSE(form.SampSizeCkb.visible);
@@ -211,8 +213,11 @@ TEST(PercExForm, WilksAgreesWithBoost) {
     EXPECT_NEAR(s.ResultPct, a, 1e-10 * a);
     const double k = cf * bm::quantile(t, c.u / 100);
     EXPECT_NEAR(s.Utl, c.gm * std::pow(c.gsd, k), 1e-10 * s.Utl);
-    EXPECT_EQ(form.ComplianceLbl.text, a >= 5 ? "QUORIDEX/ Wilks(1941) Non-Compliance"
-                                              : "QUORIDEX/ Wilks(1941) Compliance");
+    EXPECT_EQ(form.ComplianceLbl.text, a >= 5 ? "Wilks (1941) decision, A(C>OELV) >= 5%: Non-compliance"
+                                              : "Wilks (1941) decision, A(C>OELV) < 5%: Compliance");
+    // Fewer than 6 results: the comment opens with a warning.
+    EXPECT_EQ(form.CommentLbl.text.rfind("Warning: only " + trim(DisplayNumber(c.n, 6)) + " results are quantified;", 0) == 0,
+              c.n < 6);
     EXPECT_EQ(form.ComplianceLbl.foreColour, a >= 5 ? kDarkRed : kDarkGreen);
     EXPECT_EQ(form.PercExLbl[1].text, "The " + trim(DisplayNumber(c.u, 6)) + " % upper tolerance limit");
     EXPECT_EQ(form.PercExTxB[1].text, DisplayNumber(s.Utl, 6));
@@ -309,8 +314,8 @@ TEST(PercExForm, RealisticSeriesAgainstBoost) {
     std::uintmax_t iterations = 200;
     const auto root = bm::tools::toms748_solve(f, 1.0, 99.999, bm::tools::eps_tolerance<double>(50), iterations);
     EXPECT_EQ(form.PercExTxB[2].text, DisplayNumber((root.first + root.second) / 2, 6));
-    EXPECT_EQ(form.ComplianceLbl.text, ur >= ut ? "EN689_Annnex_F.3 Decision Ur>=Ut Compliance"
-                                                : "EN689_Annnex_F.3 Decision Ur<Ut Non-compliance");
+    EXPECT_EQ(form.ComplianceLbl.text, ur >= ut ? "EN 689 Annex F decision: UTL95%,70% < OELV, Compliance"
+                                                : "EN 689 Annex F decision: UTL95%,70% >= OELV, Non-compliance");
   }
 }
 
@@ -353,10 +358,12 @@ TEST(PercExForm, LogBlockLineByLine) {
       upTo("", 60) + box0 + " %",
       upTo("The 95%-tile upper tolerance limit with 70% confidence =", 60) + box1 + " mg/m3",
       upTo("The population fraction < OELV with 70% confidence", 60) + box2 + " %",
-      "The test shall measure, with 70% confidence, whether less than 5% of the exposures in the "
-      "SEG exceed the OELV (EN689-2018 clause 5.5.3 & BOSH/NVvA 2011).Compliance decision (689 "
-      "Annex F.3) is calculated with the non-central Student distribution using the algorithms "
-      "of Owen (1968 p464-465). ",
+      // The decision closes the numbers it was taken on.
+      "EN 689 Annex F decision: UTL95%,70% < OELV, Compliance",
+      "The test measures, with 70% confidence, whether less than 5% of the exposures in the "
+      "SEG exceed the OELV (EN 689:2018 clause 5.5.3 and Annex F; BOHS/NVvA 2011). The confidence "
+      "and the tolerance limit are calculated with the noncentral Student distribution using the "
+      "algorithms of Owen (1968, pp. 464-465). ",
       "",
   };
   const LogBlock block = form.LogLines();

@@ -30,7 +30,7 @@ std::string trim(const std::string& t) {
 const std::string kExplanation =
     "Given GM, GSD and OELV, the minimum sample size Mmin is calculated for which the "
     "non-compliance probability will be below A% on average, using the method of Wilks "
-    "(Proschan  Am. Stat. Assoc. J. 48 (1953) 550-564).";
+    "(Proschan, J. Am. Stat. Assoc. 48 (1953) 550-564).";
 
 AnalysisState series(double n, double ur, double u) {
   AnalysisState s;
@@ -85,12 +85,12 @@ TEST(SampleSize, GoalOutOfReach) {
     const double aInf = 100 * bm::cdf(bm::complement(bm::normal(), ur));
     EXPECT_NEAR(r.s.ResultPct, aInf, 1e-12 * aInf);
     EXPECT_EQ(r.form.ComMinLbl.text,
-              kExplanation + "\rNon-compliance on average, for any sample size. See manual chapter 7.4.");
+              kExplanation + "\rNon-compliance on average, for any sample size. See Help, Sample size optimisation.");
     ASSERT_EQ(r.host.messages.size(), 1u);
     EXPECT_EQ(r.host.messages[0].title, "Optimize sample size");
     EXPECT_EQ(r.host.messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(r.host.messages[0].text,
-              "Non-compliance on average, for any sample size. See manual chapter 7.4.");
+              "Non-compliance on average, for any sample size. See Help, Sample size optimisation.");
   }
 }
 
@@ -104,7 +104,7 @@ TEST(SampleSize, GoalMetWithTwoResults) {
   const double a1 = 100 * (0.5 - std::atan(10 / std::sqrt(1.5)) / M_PI);
   EXPECT_NEAR(r.s.ResultPct, a1, 1e-12 * a1);
   EXPECT_EQ(r.form.ComMinLbl.text,
-            kExplanation + "\rConsider if sampling is necessary. See manual chapter 7.1.");
+            kExplanation + "\rConsider if sampling is necessary. See Help, Sample size optimisation.");
   EXPECT_TRUE(r.host.messages.empty());
 
   // Below 50 % cover the desired side is above 100 - U: Ur = -1, U = 30.
@@ -128,11 +128,11 @@ TEST(SampleSize, SearchAndConclusions) {
     double ur, u, n;
     const char* ending;
   } cases[] = {
-      {2.5, 95, 3, "if sample size increases to Mopt. See manual chapter 7.2."},
-      {2.0, 95, 0, "for the current sample size. See manual chapter 7.2."},
-      {2.0, 95, 60, "even if the sample size decreases to Mopt. See manual chapter 7.2."},
-      {1.66, 95, 10, "only for a large sample size over one hundred. See manual chapter 7.3."},
-      {3.0, 99, 4, "if sample size increases to Mopt. See manual chapter 7.2."},
+      {2.5, 95, 3, "if sample size increases to Mopt. See Help, Sample size optimisation."},
+      {2.0, 95, 0, "for the current sample size. See Help, Sample size optimisation."},
+      {2.0, 95, 60, "even if the sample size decreases to Mopt. See Help, Sample size optimisation."},
+      {1.66, 95, 10, "only for a large sample size over one hundred. See Help, Sample size optimisation."},
+      {3.0, 99, 4, "if sample size increases to Mopt. See Help, Sample size optimisation."},
   };
   for (const auto& c : cases) {
     const int k = firstDf(c.ur, c.u);
@@ -145,8 +145,8 @@ TEST(SampleSize, SearchAndConclusions) {
       EXPECT_EQ(trim(r.form.DegrMinTxb.text), std::to_string(k + 1));
       EXPECT_NEAR(r.s.ResultPct, unbiasedPct(k, c.ur), 1e-10 * r.s.ResultPct);
     }
-    EXPECT_EQ(r.form.DegrMinLbl.text, "Non-compliance on average, for df=");
-    EXPECT_EQ(r.form.PercExLbl[3].text, "Corresponding 'unbiased' compliance probability A(C>OELV)>=");
+    EXPECT_EQ(r.form.DegrMinLbl.text, "Degrees of freedom reached, with one result as margin: df=");
+    EXPECT_EQ(r.form.PercExLbl[3].text, "'Unbiased' A(C>OELV) one result fewer, at df-1 =");
     EXPECT_EQ(r.form.SampMinLbl.text, "Corresponding minimum sample size Mopt=");
     EXPECT_EQ(r.form.ComMinLbl.text, kExplanation + "\rCompliance on average, " + c.ending);
     EXPECT_EQ(r.s.SampleSize, n);
@@ -230,8 +230,8 @@ TEST(SampleSize, LogLines) {
   auto col60 = [](const std::string& a, const std::string& b) {
     return a + std::string(59 - a.size(), ' ') + b;
   };
-  EXPECT_EQ(block.lines[n - 4], col60("Non-compliance on average, for df=", r.form.DegrMinTxb.text));
-  EXPECT_EQ(block.lines[n - 3], col60("Corresponding 'unbiased' compliance probability A(C>OELV)>=",
+  EXPECT_EQ(block.lines[n - 4], col60("Degrees of freedom reached, with one result as margin: df=", r.form.DegrMinTxb.text));
+  EXPECT_EQ(block.lines[n - 3], col60("'Unbiased' A(C>OELV) one result fewer, at df-1 =",
                                       r.form.PercExTxB[3].text + " %"));
   EXPECT_EQ(block.lines[n - 2], col60("Corresponding minimum sample size Mopt=", r.form.SampMinTxB.text));
   EXPECT_EQ(block.lines[n - 1], "");

@@ -329,7 +329,7 @@ TEST(TwoSampCompForm, LogBlockLineByLine) {
       Col("Reference sample size Mref =", 80, "12"),
       Col(Col("Reference sample location GMref =", 80, "2"), 105, "mg/m3"),
       Col("Reference sample dispersion GSDref =", 80, "2.5"),
-      "The probability that the two samples origin from the same population distribution",
+      "The probability that the two samples originate from the same population distribution",
       Col("The geometric means: two sided probability A(GM=GMref) =", 80, form.GMInfTxb.text + "%"),
       Col("The geom. standard deviations: two sided probability A(GSD=GSDref) =", 80,
           form.GSDInfTxb.text + "%"),

@@ -94,7 +94,7 @@ TEST(UCLForm, LandOfferedOnlyInsideItsRanges) {
       form.PressLand();
       ASSERT_EQ(host.messages.size(), 1u);
       // The confidence test runs after the sample-size test and replaces its text.
-      const std::string why = dOk ? "Sample Size out of range. " : "Desired Confidence U out of range. ";
+      const std::string why = dOk ? "Sample size out of range: Land needs 3<=M<=1000. " : "Confidence D out of range: Land needs 95<=D<=99.75 (Limits tab). ";
       EXPECT_EQ(host.messages[0].text, why + "Use Jahr's approximate method");
       EXPECT_EQ(host.messages[0].icon, MsgIcon::Warning);
       EXPECT_EQ(s.MethodCode, "");
@@ -201,6 +201,43 @@ TEST(UCLForm, LimitsTooLargeToShowAndVanishingProbability) {
   EXPECT_EQ(form2.ProbTxb.text, "    <1E-16");
 }
 
+// The conclusion frame says what the numbers rest on: the confidence D that the
+// EN 689 test shares (below 95 %), Jahr's coverage for a GSD above 2.5 and the
+// regression estimates of a censored series; each note is also a line of the log.
+TEST(UCLForm, ConclusionNotesFollowDGsdAndTheRegression) {
+  const std::string dNote = "The UCL takes the confidence D of the Limits tab, which the EN 689 test uses as well: "
+                            "this is a 70% upper limit. For the mean 95% is recommended; Land needs D>=95.";
+  const std::string jahrNote = Str(5226), regressionNote = Str(5227);
+  struct Row {
+    double gsd, d;
+    bool regression, land;
+    std::vector<std::string> notes;
+  };
+  for (const Row& r : {Row{2.0, 95, false, false, {}}, Row{2.0, 70, false, false, {dNote}},
+                       Row{2.6, 95, false, false, {jahrNote}}, Row{2.6, 95, false, true, {}},
+                       Row{2.4, 95, true, true, {regressionNote}},
+                       Row{3.0, 70, true, false, {dNote, jahrNote, regressionNote}}}) {
+    SCOPED_TRACE(std::to_string(r.gsd) + " " + std::to_string(r.d));
+    AnalysisState s = series(10, 1, r.gsd, 3, r.d);
+    s.RegressionEstimates = r.regression;
+    ScriptedHost host;
+    UCLForm form(s, host);
+    form.Activate();
+    if (r.land) {
+      form.PressLand();
+    } else {
+      form.PressJahr();
+    }
+    std::string expected = Str(5217);
+    for (const std::string& n : r.notes) expected += "\r" + n;
+    EXPECT_EQ(form.ConclusionFrm.text, expected);
+    const std::vector<std::string> log = form.LogLines().lines;
+    ASSERT_GE(log.size(), r.notes.size() + 2);
+    for (std::size_t i = 0; i < r.notes.size(); ++i)
+      EXPECT_EQ(log[log.size() - 1 - r.notes.size() + i], r.notes[i]);
+  }
+}
+
 TEST(UCLForm, LogBlockLineByLine) {
   testing_mean::ScratchDir dir("qdx_ucl_log");
 
@@ -216,7 +253,7 @@ TEST(UCLForm, LogBlockLineByLine) {
       "The Arithmetic mean of a lognormal distribution and its confidence upper limit",
       "2 Extrapolation techniques to compare series exposure data with a limit defined for a "
       "reference period which is much longer than the sum of the sampling durations. I.e. grab "
-      "samples with a STEL or TWA  (Leidel 1977 p38 & 60) or  TWA 8 hours with a long term "
+      "samples with a STEL or TWA (Leidel et al. 1977, pp. 38 and 60) or TWA 8 hours with a long term "
       "average (Hewett 1997).",
       "",
       " Estimation of:",
@@ -224,7 +261,7 @@ TEST(UCLForm, LogBlockLineByLine) {
       " -    the compliance probability",
       "",
       "Press <Jahr> to apply the approximate method of QUORIDEX V 2.2 and earlier",
-      "Press <Land> to perform an exact, unbiased estimation",
+      "Press <Land> for the exact confidence limit of Land (1975)",
       "",
       "Descriptive statistics of the current data",
       Col("Name", 60, "weld"),
@@ -239,9 +276,9 @@ TEST(UCLForm, LogBlockLineByLine) {
       Col("Occupational Exposure Limit Value OELV=", 60, "3 mg/m3 \\8 hours"),
       Col(Col("The    95 %-tile upper limit of AM=", 60, form.UclTxb.text), 85, "mg/m3"),
       // The label reaches beyond column 60: the value goes to the next line.
-      "The probability that the arithmetic mean exceeds the limit A(AM>OELV)=",
+      "A(AM>OELV), one-sided p value: 100 minus the confidence at which the UCL equals the OELV =",
       Col("", 60, form.ProbTxb.text + "  %"),
-      "Non-compliance for A>95%, effective control if A<5%, Uncertain in between",
+      "Non-compliance for A>95%, effective control if A<5%, uncertain in between (fixed thresholds, whatever D is)",
       "",
   };
   EXPECT_EQ(lines, expected);
@@ -250,11 +287,11 @@ TEST(UCLForm, LogBlockLineByLine) {
   // The log can be shown and closed here as on the descriptive-statistics screen.
   form.ShowCloseLog();
   EXPECT_TRUE(form.ReportTxb.visible);
-  EXPECT_EQ(form.MenuShowLog.text, "Close <name>.LOG");
+  EXPECT_EQ(form.MenuShowLog.text, "Close weld.LOG");
   EXPECT_EQ(form.ReportTxb.text.substr(0, expected[0].size()), expected[0]);
   form.ShowCloseLog();
   EXPECT_FALSE(form.ReportTxb.visible);
-  EXPECT_EQ(form.MenuShowLog.text, "Show <name>.LOG");
+  EXPECT_EQ(form.MenuShowLog.text, "Show weld.LOG");
 }
 
 // The frequency picture's command appears once a method has left its result, turns

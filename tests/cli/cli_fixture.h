@@ -57,9 +57,10 @@ class CliTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  // Runs quoridex-cli with `args` in the scratch folder.
-  CliOutput Run(const std::vector<std::string>& args) const {
-    std::string cmd = "cd " + quote(dir_.string()) + " && " + quote(QDX_CLI_PATH);
+  // Runs quoridex-cli with `args` in the scratch folder; `prefix` is a shell
+  // text put before the program (a limit, or "timeout 60").
+  CliOutput Run(const std::vector<std::string>& args, const std::string& prefix = "") const {
+    std::string cmd = "cd " + quote(dir_.string()) + " && " + prefix + " " + quote(QDX_CLI_PATH);
     for (const std::string& a : args) cmd += " " + quote(a);
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     cmd += " >" + quote(out.string()) + " 2>" + quote(err.string());

@@ -175,7 +175,7 @@ TEST_F(Commands, TestMethodsAgainstClosedFormsAndTheScreen) {
   // Utl = GM GSD^z95, z95 = 1.6448536269514722 (the 95th percentile of N(0, 1)).
   const double utl = ref.gm * std::pow(ref.gsd, 1.6448536269514722);
   EXPECT_NEAR(l["Utl"].get<double>(), utl, 1e-12 * utl);
-  EXPECT_EQ(l["decision"], "IHSTAT/ Leidel(19977) Non-Compliance");
+  EXPECT_EQ(l["decision"], "Leidel (1977) decision, A(C>OELV) >= 5%: Non-compliance");
   EXPECT_FALSE(l["compliance"].get<bool>());
   EXPECT_EQ(l["rows"].size(), 2u);
 

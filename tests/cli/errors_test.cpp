@@ -50,7 +50,7 @@ TEST_F(Errors, RefusedInputExitsTwoWithTheProgramsMessage) {
       {"EN 689 with U = 50", {"test", welding, "--oelv", "1", "--u", "50", "--method", "en689"},
        "Desired population Coverage U% in Tab Limits must be more than 50%"},
       {"Land beyond 1000 results", {"ucl", Example("dust_2000.qdx"), "--oelv", "3", "--d", "95", "--method", "land"},
-       "Sample Size out of range. Use Jahr's approximate method"},
+       "Sample size out of range: Land needs 3<=M<=1000. Use Jahr's approximate method"},
       {"double log below unity", {"fit", welding, "--transform", "Lg(Lg(x))"}, "Double logarithmic transformation is invalid"},
       {"a plot of two results", {"fit", "@two.qdx"}, "more than 2 results"},
       {"a range on two results", {"describe", "@two.qdx", "--loq", "0.5"}, "more than 2 results"},

@@ -5,10 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "files/hostile_files.h"
 #include "state/scripted_host.h"
 #include "state/strings.h"
 
@@ -176,7 +180,7 @@ TEST_F(LogFolder, FailedAppendNamesFileAndReasonAndReportsNoSuccess) {
 }
 
 TEST_F(LogFolder, AppendLinesReportsEveryKindOfFailure) {
-  EXPECT_THAT(AppendLogLines("/dev/full", {"a", "b"}), HasSubstr("space"));
+  EXPECT_EQ(AppendLogLines("/dev/full", {"a", "b"}), Str(936));
   EXPECT_FALSE(AppendLogLines((dir_ / "missing" / "x.LOG").string(), {"a"}).empty());
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
   fs::create_directories(dir_ / "folder");
@@ -185,6 +189,38 @@ TEST_F(LogFolder, AppendLinesReportsEveryKindOfFailure) {
   EXPECT_EQ(AppendLogLines((dir_ / "ok.LOG").string(), {"a"}), "");
   EXPECT_EQ(AppendLogLines((dir_ / "ok.LOG").string(), {"b", ""}), "");
   EXPECT_EQ(slurp(dir_ / "ok.LOG"), "a\r\nb\r\n\r\n");
+}
+
+// A log file name held by a FIFO is refused at once, by the writer and by the viewer.
+TEST_F(LogFolder, AFifoNamedLikeTheLogIsRefused) {
+  const std::string fifo = (dir_ / "weld.LOG").string();
+  ASSERT_TRUE(testing_files::MakeFifo(fifo));
+  EXPECT_TRUE(testing_files::FinishesInChild([&] { return AppendLogLines(fifo, {"a"}) == Str(936); }));
+  EXPECT_TRUE(testing_files::FinishesInChild([&] {
+    std::string text, error;
+    return !ReadLogText(fifo, text, error) && error == Str(936);
+  }));
+  EXPECT_TRUE(testing_files::IsFifo(fifo));
+}
+
+// An append that fails part-way (the file size limit stands in for a full disk)
+// leaves the log exactly as it was.
+TEST_F(LogFolder, AFailedAppendTakesBackWhatReachedTheFile) {
+  const fs::path log = dir_ / "w.LOG";
+  const std::string before(1000, 'o');
+  std::ofstream(log, std::ios::binary) << before;
+  std::vector<std::string> lines(100, std::string(99, 'x'));
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string reason = AppendLogLines(log.string(), lines);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(reason, "");
+  EXPECT_EQ(slurp(log), before);
 }
 
 TEST_F(LogFolder, ReadLogTextForTheViewer) {

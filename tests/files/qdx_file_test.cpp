@@ -19,6 +19,7 @@
 #include "state/analysis_state.h"
 #include "state/number.h"
 #include "state/scripted_host.h"
+#include "files/hostile_files.h"
 
 namespace qdx {
 namespace {
@@ -26,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* kTooMany = "File contains more than 2000 records ";
-const char* kBadValue = "File contains values <1D-10 or >1D+10. ";
 const char* kTooFew = "File contains less than 2 records.";
 
 class QdxFile : public ::testing::Test {
@@ -70,7 +70,7 @@ TEST_F(QdxFile, ReaderAcceptsAndRefuses) {
     const char* name;
     std::string bytes;
     std::vector<double> values;  // empty: refused
-    const char* message;
+    std::string message;
   } cases[] = {
       {"crlf", "1.5\r\n2\r\n", {1.5, 2}, ""},
       {"lf", "1.5\n2\n", {1.5, 2}, ""},
@@ -82,19 +82,32 @@ TEST_F(QdxFile, ReaderAcceptsAndRefuses) {
       {"exponent D", "1D-10\r\n2.5d3\r\n", {1E-10, 2500}, ""},
       {"decimal commas and units", "0,5\r\n1.234,5\r\n7 ppm\r\n", {0.5, 1234.5, 7}, ""},
       {"comma after the value", "0.5, pump A\r\n1.25, pump B\r\n", {0.5, 1.25}, ""},
-      {"blanks", "  12 \t\r\n 1 3\r\n", {12, 13}, ""},
+      {"blanks", "  12 \t\r\n 1 234\r\n", {12, 1234}, ""},
       {"one line", "5\r\n", {}, kTooFew},
       {"empty", "", {}, kTooFew},
       {"only line ends", "\r\n\r\n", {}, kTooFew},
-      {"zero", "0\r\n1\r\n", {}, kBadValue},
-      {"below", "2\r\n1E-11\r\n", {}, kBadValue},
-      {"above", "2\r\n1.0001E+10\r\n", {}, kBadValue},
-      {"negative", "2\r\n-3\r\n", {}, kBadValue},
-      {"text", "2\r\nn.d.\r\n", {}, kBadValue},
-      {"blank line inside", "2\r\n\r\n3\r\n", {}, kBadValue},
+      // The reason and the line that refuses the file.
+      {"zero", "0\r\n1\r\n", {}, "File contains values <1D-10 or >1D+10.\rLine 1: 0"},
+      {"below", "2\r\n1E-11\r\n", {}, "File contains values <1D-10 or >1D+10.\rLine 2: 1E-11"},
+      {"above", "2\r\n1.0001E+10\r\n", {}, "File contains values <1D-10 or >1D+10.\rLine 2: 1.0001E+10"},
+      {"negative", "2\r\n-3\r\n", {}, "File contains values <1D-10 or >1D+10.\rLine 2: -3"},
+      {"text", "2\r\nn.d.\r\n", {}, "File contains a line without a number.\rLine 2: n.d."},
+      {"blank line inside", "2\r\n\r\n3\r\n", {}, "File contains an empty line.\rLine 2"},
+      {"UTF-16", std::string("\xFF\xFE" "1\0\r\0\n\0" "2\0", 10), {},
+       "The file is not plain text: it holds UTF-16 or binary data.\rLine 1: ??1?"},
+      {"binary", std::string("1\r\n2\0\x01\r\n", 7), {},
+       "The file is not plain text: it holds UTF-16 or binary data.\rLine 2: 2??"},
+      {"too long", "1\r\n" + std::string(5000, '5') + "\r\n", {},
+       "File contains a line too long to be a result.\rLine 2: " + std::string(60, '5') + "..."},
+      // A CSV export of two columns: every line two values, never one number.
+      {"two values", "0.5,12\r\n0.25,13\r\n0.3,14\r\n", {},
+       "File contains a line with two values, or with separators that do not group thousands.\rLine 1: 0.5,12"},
+      {"two values by a tab", "1\r\n0.5\t12\r\n", {},
+       "File contains a line with two values, or with separators that do not group thousands.\rLine 2: 0.5?12"},
       {"2001 lines", lines(2001), {}, kTooMany},
-      {"2001 lines, the last one bad", lines(2000) + "0\r\n", {}, kBadValue},
-      {"3000 lines, a bad one late", lines(2500) + "abc\r\n" + lines(499), {}, kBadValue},
+      {"2001 lines, the last one bad", lines(2000) + "0\r\n", {}, kTooMany},
+      {"3000 lines, a bad one early", lines(25) + "abc\r\n" + lines(499), {},
+       "File contains a line without a number.\rLine 26: abc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,6 +143,69 @@ TEST_F(QdxFile, FileErrorsNameTheFileAndTheReason) {
   r = ReadQdxFile("/dev/zero");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("/dev/zero"), std::string::npos) << r.message;
+}
+
+// A FIFO (or a device) named as the raw data file is refused at once with the
+// program's message; it never waits for a writer.
+TEST_F(QdxFile, AFifoIsRefusedWithoutWaiting) {
+  const std::string fifo = (dir / "pipe.qdx").string();
+  ASSERT_TRUE(testing_files::MakeFifo(fifo));
+  EXPECT_TRUE(testing_files::FinishesInChild([&] {
+    const QdxReadResult r = ReadQdxFile(fifo);
+    return !r.ok && r.message == "The file cannot be opened:\r" + fifo +
+                                     "\rnot a regular file (a folder, device, FIFO or socket)";
+  }));
+}
+
+// Reading stops at the first reason to refuse the file: a file of many more
+// lines than a series may have is refused for its line 2001, not read to its end
+// (it would be refused as too large then).
+TEST_F(QdxFile, ReadingStopsAtTheFirstReasonToRefuse) {
+  std::string huge = lines(2001, "\n");
+  while (huge.size() < 17u * 1024 * 1024) huge += std::string(1 << 20, '\n').replace(0, 2, "1\n");
+  EXPECT_EQ(ReadQdxFile(file("ones.qdx", huge)).message, kTooMany);
+  huge.replace(0, 2, "x\n");
+  EXPECT_EQ(ReadQdxFile(file("ones.qdx", huge)).message, "File contains a line without a number.\rLine 1: x");
+}
+
+// Writing: a device is written through, a FIFO, folder, dangling link or link
+// loop is refused and left as it is, a link to a file writes that file, and no
+// file of a predictable temporary name is touched.
+TEST_F(QdxFile, SpecialTargetsOfTheWriter) {
+  const std::string device = (dir / "null").string();
+  if (testing_files::MakeNullDevice(device)) {
+    EXPECT_EQ(WriteQdxFile(device, {1, 2}), "");
+    EXPECT_TRUE(testing_files::IsCharDevice(device));
+  }
+  const std::string fifo = (dir / "pipe.qdx").string();
+  ASSERT_TRUE(testing_files::MakeFifo(fifo));
+  EXPECT_TRUE(testing_files::FinishesInChild(
+      [&] { return WriteQdxFile(fifo, {1, 2}) == "not a regular file (a folder, device, FIFO or socket)"; }));
+  EXPECT_TRUE(testing_files::IsFifo(fifo));
+
+  const fs::path dangling = dir / "dangling.qdx", loop = dir / "loop.qdx";
+  fs::create_symlink(dir / "nowhere" / "x.qdx", dangling);
+  fs::create_symlink(loop, loop);
+  EXPECT_EQ(WriteQdxFile(dangling.string(), {1, 2}), "a symbolic link to a file that does not exist");
+  EXPECT_NE(WriteQdxFile(loop.string(), {1, 2}), "");
+  EXPECT_TRUE(fs::is_symlink(dangling) && fs::is_symlink(loop));
+
+  const std::string real = file("real.qdx", "old\r\n");
+  const fs::path link = dir / "link.qdx";
+  fs::create_symlink(real, link);
+  EXPECT_EQ(WriteQdxFile(link.string(), {3, 4}), "");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(contents(real), "3\r\n4\r\n");
+
+  // Files named like a temporary file of the target are never opened.
+  const std::string target = (dir / "series.qdx").string();
+  const std::string decoy = file("decoy", "keep");
+  file("series.qdx.tmp~", "keep too");
+  fs::create_symlink(decoy, target + ".tmp");
+  EXPECT_EQ(WriteQdxFile(target, {5, 6}), "");
+  EXPECT_EQ(contents(decoy), "keep");
+  EXPECT_EQ(contents(target + ".tmp~"), "keep too");
+  EXPECT_EQ(contents(target), "5\r\n6\r\n");
 }
 
 TEST_F(QdxFile, OpenLoadsSortsAndSetsTheDefaults) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/hostile_files.h"
 #include "state/scripted_host.h"
 
 namespace qdx {
@@ -85,6 +86,44 @@ TEST(WriteWholeFile, ReplacesOnlyOnSuccess) {
   EXPECT_TRUE(fs::is_directory(blocked));
   EXPECT_FALSE(fs::exists(dir / "folder.tmp~"));
   EXPECT_NE(WriteWholeFile((dir / "missing" / "p.svg").string(), "x"), "");
+  fs::remove_all(dir);
+}
+
+// A picture never goes through a predictable temporary name: a file or a link of
+// the name "<target>.tmp~" is left alone. A device is written through, a FIFO or
+// a dangling link is refused and stays as it was.
+TEST(WriteWholeFile, HostileTargets) {
+  const fs::path dir = fs::temp_directory_path() / ("qdx_svg_hostile_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path target = dir / "picture.svg", victim = dir / "victim.txt";
+  std::ofstream(victim) << "precious";
+  std::ofstream(dir / "other.svg.tmp~") << "mine";
+  fs::create_symlink(victim, dir / "picture.svg.tmp~");
+  fs::copy_file(dir / "other.svg.tmp~", dir / "keep.tmp~");
+  EXPECT_EQ(WriteWholeFile(target.string(), "<svg/>"), "");
+  EXPECT_EQ(readAll(target), "<svg/>");
+  EXPECT_EQ(readAll(victim), "precious");
+  EXPECT_TRUE(fs::is_symlink(dir / "picture.svg.tmp~"));
+  std::ofstream(dir / "other.svg") << "old";
+  fs::rename(dir / "keep.tmp~", dir / "other.svg.tmp~");
+  EXPECT_EQ(WriteWholeFile((dir / "other.svg").string(), "new"), "");
+  EXPECT_EQ(readAll(dir / "other.svg.tmp~"), "mine");
+
+  const std::string device = (dir / "null").string();
+  if (testing_files::MakeNullDevice(device)) {
+    EXPECT_EQ(WriteWholeFile(device, "<svg/>"), "");
+    EXPECT_TRUE(testing_files::IsCharDevice(device));
+  }
+  const std::string fifo = (dir / "pipe.svg").string();
+  ASSERT_TRUE(testing_files::MakeFifo(fifo));
+  EXPECT_TRUE(testing_files::FinishesInChild([&] { return WriteWholeFile(fifo, "<svg/>") != ""; }));
+  EXPECT_TRUE(testing_files::IsFifo(fifo));
+  const fs::path dangling = dir / "dangling.svg";
+  fs::create_symlink(dir / "nowhere" / "p.svg", dangling);
+  EXPECT_NE(WriteWholeFile(dangling.string(), "<svg/>"), "");
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
   fs::remove_all(dir);
 }
 

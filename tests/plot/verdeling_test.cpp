@@ -159,6 +159,14 @@ TEST_F(VerdelingTest, HeadingAndWindowByScreenAndMethod) {
     if (k.firstLine) {
       EXPECT_EQ(p.heading[0], Str(k.firstLine)) << k.method;
     }
+    // The picture draws the EN 689 frame's ampersands single (the caption doubles
+    // them for the toolkit's mnemonics), and Leidel's percentile by its number.
+    if (std::string(k.method) == "Tu") {
+      EXPECT_EQ(p.heading[0], "EN689 (2018) &  BOHS/NVvA (2011) & Code du Travail (2009)");
+    }
+    if (k.firstLine == 2501) {
+      EXPECT_EQ(p.heading[1].find("##"), std::string::npos);
+    }
     EXPECT_NE(c.findText(k.window), nullptr) << k.window;
     EXPECT_NE(c.findText("QUORIDEX"), nullptr);
   }

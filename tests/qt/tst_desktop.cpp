@@ -123,7 +123,7 @@ class TstDesktop : public QObject {
     // The OELV of 1 that the state starts with is a valid limit once checked.
     QCOMPARE(tabCaptions(d), (QStringList{"Start", "Raw data", "Limits", "Descriptive statistics",
                                           "Check distribution", "Statistical tests (Comparison with OELV)",
-                                          "Mean UCL", "Compare"}));
+                                          "Bayesian analysis", "Mean UCL", "Compare"}));
     QCOMPARE(raw->model->rowCount(), 7);  // six results and the new row
     QCOMPARE(raw->SampSizValLbl->text().trimmed(), QString("6"));
     QCOMPARE(cell(raw, 0), 0.085);
@@ -160,7 +160,7 @@ class TstDesktop : public QObject {
     clickTab(d, "Limits");
     QCOMPARE(d.currentWidget(), d.limitsWidget);
     type(d.limitsWidget->QdxValTxB, "0");
-    QCOMPARE(host_.lastText(), std::string("Enter a OELV between 1E-10 and 1E+10"));
+    QCOMPARE(host_.lastText(), std::string("Enter an OELV between 1E-10 and 1E+10"));
     const size_t warned = host_.messages.size();
     QVERIFY(!tabCaptions(d).contains("Mean UCL"));
     QVERIFY(!d.MenuLeid->isEnabled());

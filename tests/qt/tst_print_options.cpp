@@ -47,7 +47,7 @@ class TestPrintOptions : public QObject {
     QCOMPARE(d->state.BackColour, std::to_string(0x336699));
     QCOMPARE(host.messages.size(), size_t(1));
     QCOMPARE(host.messages[0].text, std::string("No color loaded!"));
-    QCOMPARE(host.messages[0].title, std::string("Choose a new backbround color"));
+    QCOMPARE(host.messages[0].title, std::string("Choose a new background color"));
   }
 
   void fonts_data() {
@@ -55,7 +55,7 @@ class TestPrintOptions : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("chosen") << int(qdx::DialogOutcome::Chosen) << QString();
     QTest::newRow("cancelled") << int(qdx::DialogOutcome::Cancelled) << "No font loaded!";
-    QTest::newRow("no fonts") << int(qdx::DialogOutcome::Unavailable) << "No fonts availlable!";
+    QTest::newRow("no fonts") << int(qdx::DialogOutcome::Unavailable) << "No fonts available!";
   }
   void fonts() {
     QFETCH(int, outcome);

@@ -30,15 +30,52 @@ TEST(ParseNumber, ReadsEveryAcceptedForm) {
       {"   ", 0},           {"abc", 0},              {"0,35", 0.35},        {"0,5", 0.5},
       {"1.234,5", 1234.5},  {"1,234.5", 1234.5},     {"1.234", 1.234},      {"1.234,5 ppm", 1234.5},
       {"0,0001", 0.0001},   {"1,5E-3", 0.0015},      {"+3", 3},             {".5", 0.5},
-      {"-.5", -0.5},        {" - 1 2 . 5 ", -12.5},  {"12\t3", 123},        {"1.2.3", 1.2},
+      {"-.5", -0.5},        {" - 12.5 ", -12.5},     {"1 234", 1234},       {"1.234.567", 1234567},
       {"5E", 5},            {"5E+", 5},              {"5.", 5},             {"-", 0},
       {"&H1F", 31},         {"&hff", 255},           {"&O17", 15},          {"&o8", 0},
       {"&H", 0},            {"1E999", kMax},         {"-1E999", -kMax},     {"1E-999", 0},
       {"1e-5 ppm", 1E-5},   {"1E+10", 1E10},         {"0.1", 0.1},          {"1.7976931348623157e308", kMax},
       // A comma after the number is not its decimal separator.
-      {"0.5, pump A", 0.5}, {"1.25, pump B", 1.25},  {"1,25, pump B", 1.25}, {"3 , 4", 3.4},
+      {"0.5, pump A", 0.5}, {"1.25, pump B", 1.25},  {"1,25, pump B", 1.25}, {"1.5 E-3", 0.0015},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.expected) << '"' << c.text << '"';
+}
+
+// Separators between digits: a thousands separator is read only when the first
+// group has one to three digits (no leading zero) and every later group exactly
+// three; anything else is two values on one line and reads as no number.
+TEST(ParseNumber, TableOfSeparatorForms) {
+  const struct {
+    const char* text;
+    bool twoValues;
+    double value;  // when one value
+  } cases[] = {
+      // one separator: point or comma are the decimal separator, a blank groups thousands
+      {"0,35", false, 0.35},          {"1,234", false, 1.234},         {"1.234", false, 1.234},
+      {"1 234", false, 1234},         {"10 200", false, 10200},        {"12 5", true, 0},
+      {"0 234", true, 0},             {"1 2345", true, 0},
+      // grouping, then a decimal separator used once
+      {"1.234,5", false, 1234.5},     {"1,234.5", false, 1234.5},      {"1 234,5", false, 1234.5},
+      {"1 234.5", false, 1234.5},     {"12.345.678,9", false, 12345678.9},
+      {"1,234,567.25", false, 1234567.25},
+      // the same separator twice: thousands only
+      {"1.234.567", false, 1234567},  {"1,234,567", false, 1234567},   {"1 234 567", false, 1234567},
+      // two values, or groups that are not thousands
+      {"0.5,12", true, 0},            {"0.5,1.2", true, 0},            {"0.5\t12", true, 0},
+      {"0.5;12", true, 0},            {"0,5;12", true, 0},             {"0.5 12", true, 0},
+      {"3 , 4", true, 0},             {"0.5, 12", true, 0},            {"1.2.3", true, 0},
+      {"1,2,3", true, 0},             {"1234.567,8", true, 0},         {"0.500,5", true, 0},
+      {"1.234 567", true, 0},         {"1.23,4", true, 0},             {"12\t3", true, 0},
+      {"1 2 . 5", true, 0},           {"1E3 5", true, 0},              {"1,5E-3;2", true, 0},
+      {"1E3,5", true, 0},
+      // text after the number, and separators with no digit after them, are ignored
+      {"0.5, pump A", false, 0.5},    {"12\tppm", false, 12},          {"12;", false, 12},
+      {"1,5E-3 ppm", false, 0.0015},  {"-1 234,5", false, -1234.5},    {"&H1F", false, 31},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HoldsTwoValues(c.text), c.twoValues) << '"' << c.text << '"';
+    EXPECT_EQ(ParseNumber(c.text), c.value) << '"' << c.text << '"';
+  }
 }
 
 TEST(ParseNumber, ExtremeInputsEndWithoutFault) {
@@ -61,6 +98,7 @@ TEST(NormalizeDecimal, TouchesOnlyTheLeadingNumber) {
       {"1.234,5", "1234.5"},        {"1,234.5", "1234.5"},
       {"1.234,5 ppm", "1234.5 ppm"}, {"0.5, pump A", "0.5, pump A"},
       {"1,25, pump B", "1.25, pump B"}, {"1.234.567,8", "1234567.8"},
+      {"1 234 ppm", "1234 ppm"},    {"0.5,12", "0.5,12"},
       {"  -0,5", "-0.5"},           {"no number, here", "no number, here"},
   };
   for (const auto& c : cases) EXPECT_EQ(NormalizeDecimal(c.in), c.out) << c.in;

@@ -69,11 +69,11 @@ TEST(Validators, RangesMessagesAndClamps) {
       {{"OELV", ValidateOelv, "1E+10", 1, 0, 1E+10, ""}, kOelv},
       {{"OELV", ValidateOelv, "2E+10", 1, 4, 1E+10, "OELV too large"}, kOelv},
       {{"OELV", ValidateOelv, "1E-11", 1, 3, 1E-10, "OELV too small"}, kOelv},
-      {{"OELV", ValidateOelv, "", 1, 1, 1, "Enter a OELV between 1E-10 and 1E+10"}, kOelv},
+      {{"OELV", ValidateOelv, "", 1, 1, 1, "Enter an OELV between 1E-10 and 1E+10"}, kOelv},
       {{"M", ValidateSampleSize, "2000", 6, 0, 2000, ""}, kM},
       {{"M", ValidateSampleSize, "2", 6, 0, 2, ""}, kM},
       {{"M", ValidateSampleSize, "5", 6, 0, 5, ""}, kM},
-      {{"M", ValidateSampleSize, "2001", 6, 4, 2001, "A Sample size M of more than two thousand  is too large"}, kM},
+      {{"M", ValidateSampleSize, "2001", 6, 4, 2001, "A Sample size M of more than two thousand is too large"}, kM},
       {{"M", ValidateSampleSize, "1", 6, 3, 1, "A Sample size M of less than two is too small"}, kM},
       {{"M", ValidateSampleSize, "12.5", 6, 1, 12, "Enter a Sample size integer value between 2 and 2000"}, kM},
       {{"M", ValidateSampleSize, "4.99995", 6, 1, 4, "Enter a Sample size integer value between 2 and 2000"}, kM},
@@ -89,6 +89,15 @@ TEST(Validators, RangesMessagesAndClamps) {
       {{"M2", ValidateSampleSize2, "0.5", 6, 2, 2, "Enter a Sample size integer value between 2 and 2000"}, kM},
       {{"M2", ValidateSampleSize2, "1.5", 6, 3, 2, "A Sample size M of less than two is too small"}, kM},
       {{"M2", ValidateSampleSize2, "2.5", 6, 1, 2, "Enter a Sample size integer value between 2 and 2000"}, kM},
+      // Two values in one box are refused and the old value stays; grouped thousands are one value.
+      {{"GM", ValidateGM, "0.5,12", 3, 2, 3,
+        "Not one number: two values, or separators that do not group thousands: 0.5,12\r"
+        "Enter a GM value between 0,0001 and 10000"}, kGm},
+      {{"OELV", ValidateOelv, "1.234,5", 1, 0, 1234.5, ""}, kOelv},
+      {{"M", ValidateSampleSize, "1 000", 6, 0, 1000, ""}, kM},
+      {{"M", ValidateSampleSize, "10\t20", 6, 2, 6,
+        "Not one number: two values, or separators that do not group thousands: 10\t20\r"
+        "Enter a Sample size integer value between 2 and 2000"}, kM},
   };
   for (const auto& t : cases) {
     const Case& c = t.c;

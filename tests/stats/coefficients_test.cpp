@@ -12,6 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qdx {
 namespace {
@@ -61,8 +66,13 @@ TEST_F(CoefficientFiles, ShippedFilesEqualTheBuiltInValues) {
 TEST_F(CoefficientFiles, EveryPositionLandsInItsPlace) {
   write("QUORIDEX.COF", positions(kQuoridexCofCount, ","));
   write("asr94COF.txt", positions(kAsr94CofCount, " ,\r\n"));
-  LoadCoefficientFiles(dir_.string());
-  const CoefficientTables& t = Coefficients();
+  std::array<double, kQuoridexCofCount> cof{};
+  std::array<double, kAsr94CofCount> sw{};
+  ASSERT_TRUE(ReadCoefficientNumbers((dir_ / "QUORIDEX.COF").string(), kQuoridexCofCount, cof.data()));
+  ASSERT_TRUE(ReadCoefficientNumbers((dir_ / "asr94COF.txt").string(), kAsr94CofCount, sw.data()));
+  CoefficientTables t;
+  ApplyQuoridexCof(cof.data(), t);
+  ApplyAsr94Cof(sw.data(), t);
   const struct { const char* place; double value, position; } rows[] = {
       {"RankitTable[0]", t.RankitTable[0], 0},       {"RankitTable[195]", t.RankitTable[195], 195},
       {"RankitApprox[1]", t.RankitApprox[1], 196},   {"RankitApprox[24]", t.RankitApprox[24], 219},
@@ -101,11 +111,90 @@ TEST_F(CoefficientFiles, IncompleteOrMissingFilesKeepTheBuiltInValues) {
   }
 }
 
+// The numbers of a file as written from the built-in tables, with `change` applied.
+template <std::size_t N>
+std::string fileText(std::array<double, N> numbers, void (*change)(std::array<double, N>&)) {
+  if (change) change(numbers);
+  std::string s;
+  char buf[40];
+  for (double v : numbers) {
+    std::snprintf(buf, sizeof buf, "%.17g\n", v);
+    s += buf;
+  }
+  return s;
+}
+
 TEST_F(CoefficientFiles, EachCompleteFileIsAppliedOnItsOwn) {
-  write("asr94COF.txt", positions(kAsr94CofCount));
+  // th within 1E-6 of its built-in value: used, and named.
+  write("asr94COF.txt", fileText<kAsr94CofCount>(Asr94CofNumbers(BuiltInCoefficients()),
+                                                 [](auto& n) { n[49] = 0.3750001; }));
   LoadCoefficientFiles(dir_.string());
-  EXPECT_EQ(Coefficients().th, 49);
+  EXPECT_EQ(Coefficients().th, 0.3750001);
   EXPECT_EQ(Coefficients().TailCoef, BuiltInCoefficients().TailCoef);
+  ASSERT_EQ(CoefficientFileNotes().size(), 1u);
+  EXPECT_TRUE(CoefficientFileNotes()[0].used);
+  EXPECT_EQ(CoefficientFileMessages(true), std::vector<std::string>{"Coefficients read from " +
+                                                                     (dir_ / "asr94COF.txt").string()});
+}
+
+// A file of zeros, of 1E+300, or one that changes a single constant beyond 1E-6 is
+// refused and named with its reason; so is a FIFO, an endless device or a line
+// without end. The built-in values stay in force every time.
+TEST_F(CoefficientFiles, FilesThatDoNotReproduceTheBuiltInValuesAreRefused) {
+  const std::string cofPath = (dir_ / "QUORIDEX.COF").string();
+  const struct {
+    const char* what;
+    std::string text;
+    std::string reason;
+  } rows[] = {
+      {"zeros", std::string(kQuoridexCofCount * 2, '0').replace(1, std::string::npos, [] {
+         std::string z;
+         for (int i = 1; i < kQuoridexCofCount; ++i) z += "\n0";
+         return z + "\n";
+       }()),
+       "its numbers differ from the built-in values by more than 1E-6 (relative) at number 1"},
+      {"1E+300", [] {
+         std::string z;
+         for (int i = 0; i < kQuoridexCofCount; ++i) z += "1E+300\n";
+         return z;
+       }(),
+       "its numbers differ from the built-in values by more than 1E-6 (relative) at number 1"},
+      {"one tail coefficient off", fileText<kQuoridexCofCount>(QuoridexCofNumbers(BuiltInCoefficients()),
+                                                               [](auto& n) { n[300] *= 1.00001; }),
+       "its numbers differ from the built-in values by more than 1E-6 (relative) at number 301"},
+      {"an endless line", std::string(300000, '1'), "a line is too long"},
+      {"too large", std::string(2u << 20, '\n'), "the file is too large to be a coefficient file"},
+      {"not a number", "x\n", "an item is not a number: number 1"},
+  };
+  for (const auto& row : rows) {
+    write("QUORIDEX.COF", row.text);
+    LoadCoefficientFiles(dir_.string());
+    EXPECT_TRUE(Coefficients() == BuiltInCoefficients()) << row.what;
+    EXPECT_EQ(CoefficientFileMessages(false),
+              std::vector<std::string>{"Coefficient file refused; the built-in values are used: " + cofPath +
+                                       "\r" + row.reason})
+        << row.what;
+    EXPECT_TRUE(CoefficientFileMessages(true).empty());
+  }
+  // Unused places (the two tables no computation reads) may hold anything.
+  write("QUORIDEX.COF", fileText<kQuoridexCofCount>(QuoridexCofNumbers(BuiltInCoefficients()),
+                                                    [](auto& n) { n[250] = 1E300; }));
+  LoadCoefficientFiles(dir_.string());
+  EXPECT_TRUE(CoefficientFileMessages(false).empty());
+  EXPECT_EQ(CoefficientFileMessages(true).size(), 1u);
+
+  // A FIFO is refused without waiting for a writer.
+  fs::remove(cofPath);
+  ASSERT_EQ(::mkfifo(cofPath.c_str(), 0644), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(30);
+    LoadCoefficientFiles(dir_.string());
+    ::_exit(CoefficientFileMessages(false).size() == 1 && Coefficients() == BuiltInCoefficients() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(CoefficientFiles, ReaderAcceptsBlanksLineEndsAndExponents) {

@@ -88,7 +88,7 @@ TEST_F(BasisFormTest, StartLook) {
   EXPECT_FALSE(b.IdentFrame.visible);
   EXPECT_FALSE(b.menuTools.visible);
   EXPECT_EQ(b.RawOpt.text, "&Raw data file");
-  EXPECT_EQ(b.MenuJahr.text, "Jahr (Approximate; 1<M<2000, .01<=U<=99.99)\"");
+  EXPECT_EQ(b.MenuJahr.text, "Jahr (Approximate; 2<=M<=2000, 0.01<=D<=99.99)");
   EXPECT_THAT(b.caption, ::testing::EndsWith("Start"));
 }
 

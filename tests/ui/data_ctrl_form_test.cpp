@@ -115,7 +115,7 @@ TEST_F(DataCtrlTest, EditsOfAnOpenedSeries) {
   ASSERT_EQ(app->nav.CurrentKey(), kTabRaw);
   EXPECT_EQ(app->state.ActiveScreen, "Raw data");
   EXPECT_THAT(series(), ElementsAre(1, 3, 4));
-  EXPECT_THAT(tabKeys(), ElementsAre("basis", "raw", "grenzen", "descript", "plot", "extrapolation", "mean", "Compare"));
+  EXPECT_THAT(tabKeys(), ElementsAre("basis", "raw", "grenzen", "descript", "plot", "extrapolation", "bayes", "mean", "Compare"));
 
   // A typed 0 makes the series incomplete and withholds the statistics.
   d.writeCell(1, "0");
@@ -148,7 +148,7 @@ TEST_F(DataCtrlTest, EditsOfAnOpenedSeries) {
   EXPECT_THAT(series(), ElementsAre(1, 2));
   d.deleteRow(0);  // not below two rows
   EXPECT_THAT(series(), ElementsAre(1, 2));
-  EXPECT_THAT(tabKeys(), ElementsAre("basis", "raw", "grenzen", "descript", "extrapolation", "mean", "Compare"));
+  EXPECT_THAT(tabKeys(), ElementsAre("basis", "raw", "grenzen", "descript", "extrapolation", "bayes", "mean", "Compare"));
 
   d.DimCboChoose("ppm");
   EXPECT_EQ(app->state.Unit, "ppm");
@@ -181,6 +181,24 @@ TEST_F(DataCtrlTest, TheTableTakesOnlyWhatTheFileReaderTakes) {
   d.writeCell(2, "2");
   EXPECT_THAT(host.lastText(), HasSubstr(Str(1515)));
   EXPECT_EQ(app->state.DataType, "R");
+}
+
+// A cell, a new row or a paste that holds two values ("0.5,12" from a CSV export)
+// is refused and names the text; the series stays as it was.
+TEST_F(DataCtrlTest, TwoValuesInACellAreRefused) {
+  DataCtrlForm& d = app->dataCtrl;
+  openSeries({"1", "2", "3"});
+  for (const char* text : {"0.5,12", "0.5\t12", "0,5;1,2"}) {
+    host.messages.clear();
+    d.writeCell(1, text);
+    d.appendRow(text);
+    EXPECT_FALSE(d.PasteResults(0, {"4", text}));
+    EXPECT_THAT(series(), ElementsAre(1, 2, 3)) << text;
+    ASSERT_EQ(host.messages.size(), 3u) << text;
+    for (const auto& m : host.messages) EXPECT_EQ(m.text, Str(937) + text);
+  }
+  EXPECT_TRUE(d.PasteResults(3, {"1.234,5", "1 000"}));
+  EXPECT_THAT(series(), ElementsAre(1, 2, 3, 1000, 1234.5));
 }
 
 TEST_F(DataCtrlTest, AppendingStopsAtTwoThousandResults) {

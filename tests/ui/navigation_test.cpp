@@ -32,9 +32,9 @@ TEST(TabStrip, ContentsForEachState) {
   } cases[] = {
       {"limits, D", "D", true, false, true, 5, "basis", {"basis", "grenzen", "descript", "extrapolation", "mean", "Compare"}},
       {"limits, R", "R", true, false, true, 5, "basis",
-       {"basis", "raw", "grenzen", "descript", "plot", "extrapolation", "mean", "Compare"}},
+       {"basis", "raw", "grenzen", "descript", "plot", "extrapolation", "bayes", "mean", "Compare"}},
       {"limits, R, M = 2", "R", true, false, true, 2, "raw",
-       {"basis", "raw", "grenzen", "descript", "extrapolation", "mean", "Compare"}},
+       {"basis", "raw", "grenzen", "descript", "extrapolation", "bayes", "mean", "Compare"}},
       {"no limits, D", "D", false, false, true, 5, "basis", {"basis", "grenzen", "descript", "Compare"}},
       {"no limits, R", "R", false, false, true, 3, "basis", {"basis", "raw", "grenzen", "descript", "plot", "Compare"}},
       {"incomplete, main window", "R", false, true, false, 4, "basis", {"basis", "raw"}},
@@ -78,15 +78,18 @@ TEST(TabOpens, ConditionsOfTheTabs) {
   EXPECT_TRUE(TabOpens(s, kTabPlot));
   EXPECT_FALSE(TabOpens(s, kTabMean));
   EXPECT_FALSE(TabOpens(s, kTabTests));
+  EXPECT_FALSE(TabOpens(s, kTabBayes));
   s.LimitsOk = true;
   EXPECT_TRUE(TabOpens(s, kTabMean));
   EXPECT_TRUE(TabOpens(s, kTabTests));
+  EXPECT_TRUE(TabOpens(s, kTabBayes));
   s.SampleSize = 2;
   EXPECT_FALSE(TabOpens(s, kTabPlot));
   s.DataType = "D";
   s.SampleSize = 5;
   EXPECT_FALSE(TabOpens(s, kTabPlot));
   EXPECT_FALSE(TabOpens(s, kTabRaw));
+  EXPECT_FALSE(TabOpens(s, kTabBayes));  // the posterior needs the results themselves
   EXPECT_FALSE(TabOpens(s, "nonsense"));
 }
 
@@ -104,7 +107,7 @@ TEST_F(NavigationTest, MethodMenusRouteByKeyOnBothPaths) {
   // Raw data of M = 2: no Check distribution tab, so positions would go wrong.
   openSeries({"1.5", "3.5"});
   ASSERT_EQ(app->nav.CurrentKey(), kTabRaw);
-  ASSERT_THAT(tabKeys(), ElementsAre("basis", "raw", "grenzen", "descript", "extrapolation", "mean", "Compare"));
+  ASSERT_THAT(tabKeys(), ElementsAre("basis", "raw", "grenzen", "descript", "extrapolation", "bayes", "mean", "Compare"));
   for (const Route& r : routes) {
     pressed.clear();
     ASSERT_TRUE(app->nav.ClickTab(kTabRaw) || app->nav.CurrentKey() == kTabRaw);

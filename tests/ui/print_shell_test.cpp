@@ -53,7 +53,7 @@ TEST(Options, ChosenColourBecomesBackColour) {
   EXPECT_EQ(s.BackColour, "65408");
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "No color loaded!");
-  EXPECT_EQ(host.messages[0].title, "Choose a new backbround color");
+  EXPECT_EQ(host.messages[0].title, "Choose a new background color");
 }
 
 TEST(Options, BackColourTextThatIsNoColour) {
@@ -77,7 +77,7 @@ TEST(Options, FontOutcomes) {
                         Case{DialogOutcome::Chosen, FontChoice{"", 11}, "No font loaded!"},
                         Case{DialogOutcome::Chosen, FontChoice{"X", 0}, "No font loaded!"},
                         Case{DialogOutcome::Cancelled, good, "No font loaded!"},
-                        Case{DialogOutcome::Unavailable, good, "No fonts availlable!"}}) {
+                        Case{DialogOutcome::Unavailable, good, "No fonts available!"}}) {
     ScriptedHost host;
     ScriptedDialogs dialogs;
     dialogs.outcome = c.outcome;
