@@ -1,11 +1,6 @@
 // Fuzz target: the cell grammar, the CSV/TSV importer with its detected layout, and the
 // CSV series file reader. Any input must end without a crash, a hang or a sanitizer
 // report; a series file that reads must write back to the same series.
-//
-// Built by hand from the source folder:
-//   clang++-14 -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Isrc \
-//     src/series/*.cpp src/state/number.cpp src/state/strings.cpp fuzz/series_import_fuzz.cpp -o series_fuzz
-//   ./series_fuzz -max_total_time=600 -timeout=5 -max_len=4096 CORPUS_DIR
 
 #include <cstddef>
 #include <cstdint>
