@@ -41,7 +41,15 @@ struct Options {
   Typed credible, risk;                  // bayes: credible level (70, 90, 95), risk threshold (%)
   Typed categorySvg;                     // bayes: the category chart of the P95 as SVG
   Typed workerColumn;                    // assess: the column of an imported series that names the worker
+  // Measurement series files (any input not named *.qdx): CSV/TSV with non-detects.
+  std::string estimator = "auto";        // auto, ros or mle: GM and GSD of a censored series
+  Typed columns;                         // the role of each column, "value,qualifier,loq,..."
+  std::string decimal = "auto";          // auto, point or comma
+  Typed saveCsv;                         // writes the series read as the CSV series file
 };
+
+// True when `file` is read as a measurement series (CSV/TSV) rather than a raw data file.
+bool IsSeriesInput(const std::string& file);
 
 // The transformation codes of the plot's menu.
 const std::vector<std::string>& TransformationCodes();
