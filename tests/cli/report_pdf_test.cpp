@@ -3,6 +3,11 @@
 // "page x of y" on every page; the text output of the run is unchanged; bad
 // options and unwritable paths are refused.
 
+// GCC 12 reports false maybe-uninitialized uses inside <regex> when built with the
+// sanitizers (std::function moved within the regex automaton); nothing of ours is involved.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 
 #include "cli_fixture.h"
