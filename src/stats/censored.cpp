@@ -137,17 +137,39 @@ CensoredSummary SummarizeCensored(const std::vector<Measurement>& results) {
   return s;
 }
 
+namespace {
+
+// A series of detects and "<L" results only, refused as the summary says, split into
+// its detects and its non-detects' limits, each in ascending order.
+struct LeftCensoredSplit {
+  CensoredRefusal refusal = CensoredRefusal::None;
+  CensoredSummary summary;
+  std::vector<double> detects, limits;
+};
+
+LeftCensoredSplit splitLeftCensored(const std::vector<Measurement>& results) {
+  LeftCensoredSplit s;
+  s.summary = SummarizeCensored(results);
+  s.refusal = s.summary.refusal;
+  if (s.refusal == CensoredRefusal::None && !leftCensoredOnly(s.summary)) s.refusal = CensoredRefusal::NotLeftCensored;
+  if (s.refusal != CensoredRefusal::None) return s;
+  for (const Measurement& m : results)
+    (m.qualifier == Qualifier::Detected ? s.detects : s.limits).push_back(m.value);
+  std::sort(s.detects.begin(), s.detects.end());
+  std::sort(s.limits.begin(), s.limits.end());
+  return s;
+}
+
+}  // namespace
+
 RosResult RosEstimate(const std::vector<Measurement>& results) {
   RosResult r;
-  const CensoredSummary sum = SummarizeCensored(results);
-  r.refusal = sum.refusal;
-  if (r.refusal == CensoredRefusal::None && !leftCensoredOnly(sum)) r.refusal = CensoredRefusal::NotLeftCensored;
+  LeftCensoredSplit split = splitLeftCensored(results);
+  r.refusal = split.refusal;
   if (r.refusal != CensoredRefusal::None) return r;
-
-  std::vector<double> det, nd;
-  for (const Measurement& m : results) (m.qualifier == Qualifier::Detected ? det : nd).push_back(m.value);
-  std::sort(det.begin(), det.end());
-  std::sort(nd.begin(), nd.end());
+  const CensoredSummary& sum = split.summary;
+  std::vector<double>& det = split.detects;
+  std::vector<double>& nd = split.limits;
   std::vector<double> L = sum.limits;
   if (L.empty() || det.front() < L.front()) L.insert(L.begin(), 0.0);
   const std::size_t m = L.size();
@@ -297,15 +319,11 @@ CensoredMleResult CensoredLognormalMle(const std::vector<Measurement>& results) 
 
 KaplanMeierResult KaplanMeierMean(const std::vector<Measurement>& results) {
   KaplanMeierResult r;
-  const CensoredSummary sum = SummarizeCensored(results);
-  r.refusal = sum.refusal;
-  if (r.refusal == CensoredRefusal::None && !leftCensoredOnly(sum)) r.refusal = CensoredRefusal::NotLeftCensored;
+  LeftCensoredSplit split = splitLeftCensored(results);
+  r.refusal = split.refusal;
   if (r.refusal != CensoredRefusal::None) return r;
-
-  std::vector<double> det, nd;
-  for (const Measurement& m : results) (m.qualifier == Qualifier::Detected ? det : nd).push_back(m.value);
-  std::sort(det.begin(), det.end());
-  std::sort(nd.begin(), nd.end());
+  std::vector<double>& det = split.detects;
+  std::vector<double>& nd = split.limits;
   // From the highest detect down: F(x_i-) = F(x_i) (1 - d_i / n_i); the jump at x_i is
   // F(x_i) d_i / n_i.
   double F = 1, sx = 0, sxx = 0;
