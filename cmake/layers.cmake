@@ -31,6 +31,8 @@ endfunction()
 
 # One GoogleTest executable per source file of tests/<folder>, named
 # test_<folder>_<file>, linked to the given targets and registered with CTest.
+# None of them loads Qt: under the sanitizers they run with leak checking on
+# (the Qt tests keep it off, as Qt's own one-time allocations read as leaks).
 function(qdx_test_folder folder)
   file(GLOB _srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*_test.cpp)
   foreach(_src ${_srcs})
@@ -47,6 +49,6 @@ function(qdx_test_folder folder)
     gtest_discover_tests(${_target}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 900 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      PROPERTIES TIMEOUT 900 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1")
   endforeach()
 endfunction()

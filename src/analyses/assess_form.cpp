@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analyses/compliance_text.h"
 #include "analyses/mean_common.h"
 #include "plot/picture_strings.h"
 #include "state/strings.h"
@@ -161,7 +160,7 @@ void AssessForm::ClearSeries() {
 
 std::string AssessForm::num(double v) const { return ShownNumberTrimmed(state_, v); }
 
-std::string AssessForm::pct(double p) const { return num(100 * p) + " " + compliance_text::Percent(); }
+std::string AssessForm::pct(double p) const { return num(100 * p) + " " + Percent(); }
 
 void AssessForm::Assess() {
   // A series set for other results than the loaded ones (another file was opened
@@ -225,8 +224,8 @@ void AssessForm::compose() {
                     {Str(18051), num(a.df)},
                     {Str(18052), num(a.gm) + unit},
                     {Str(18053), num(a.gsd)},
-                    {Str(18055), num(a.coverU) + " " + compliance_text::Percent()},
-                    {Str(18056), num(a.confidenceD) + " " + compliance_text::Percent()},
+                    {Str(18055), num(a.coverU) + " " + Percent()},
+                    {Str(18056), num(a.confidenceD) + " " + Percent()},
                     {Str(18033), num(a.oelv) + unit},
                     {Str(18054), a.statisticalDecided ? num(a.utl) + unit : std::string("-")}};
       if (a.statisticalDecided && a.utlKind != En689UtlResult::Kind::Value) s2.notes.push_back(Str(18059));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analyses/mean_common.h"
+#include "plot/regression.h"
 #include "state/lifecycle.h"
 #include "state/number.h"
 #include "state/strings.h"
@@ -11,13 +12,30 @@
 namespace qdx {
 namespace {
 
-// Raw results 1..N present and all positive.
+// Every result of the series is stored (a series typed as GM, GSD and M has none).
 bool rawUsable(const AnalysisState& s) {
-  if (s.SampleSize < 2 || static_cast<double>(s.RawValues.size()) <= s.SampleSize) return false;
-  const auto n = static_cast<std::size_t>(s.SampleSize + 0.5);
-  for (std::size_t i = 1; i <= n; ++i)
-    if (!(s.RawValues[i] > 0)) return false;
-  return true;
+  return s.SampleSize >= 2 && SeriesCount(s) >= s.SampleSize;
+}
+
+// ArithMean and ArithSd: of the results themselves while every result counts, else
+// of the lognormal distribution of GM and GSD. Equal results keep the SD (EntryState
+// 4); an SD of 10000 or more is flagged with EntryState 5.
+void arithMeanSd(AnalysisState& s) {
+  if (s.DataType == "R" && !s.DetectionOn) {
+    const MeanSd r = ArithMeanSdOfResults(SeriesResults(s));
+    if (r.status == EstimateStatus::TooFew) return;
+    s.ArithMean = r.mean;
+    if (r.status == EstimateStatus::NoSpread) {
+      s.EntryState = 4;
+      return;
+    }
+    s.ArithSd = r.sd;
+    if (r.status == EstimateStatus::TooDispersed) s.EntryState = 5;
+    return;
+  }
+  const MeanSd r = ArithMeanSdOfLognormal(s.GM, s.GSD);
+  s.ArithMean = r.mean;
+  s.ArithSd = r.sd;
 }
 
 }  // namespace
@@ -87,15 +105,7 @@ void DescriptForm::BasisDescStat() {
   // the state holds (the estimates of a regression range given up since keep no
   // hold here). Their divisor is N - 1: the reduced degrees of freedom of a
   // detection range belong to the regression, not to the sample of all results.
-  if (s.DataType == "R" && !regression && rawUsable(s)) {
-    const double df = s.DegreesOfFreedom;
-    s.DegreesOfFreedom = std::floor(s.SampleSize + 0.5) - 1;
-    double gm = s.GM, gsd = s.GSD;
-    GmGsdFromRaw(s, gm, gsd);
-    s.DegreesOfFreedom = df;
-    s.GM = gm;
-    s.GSD = gsd;
-  }
+  if (s.DataType == "R" && !regression && rawUsable(s)) RefreshSampleEstimates(s);
 
   // 2. Identification.
   NameTxb.text = s.ExposureName;
@@ -107,13 +117,14 @@ void DescriptForm::BasisDescStat() {
   // 3.-6. The estimators.
   const double df = s.DegreesOfFreedom;
   GMTxb.text = ShownNumber(s, s.GM);
-  s.GmU = GmUnbiased(s, s.GM, s.GSD);
+  s.GmU = GmUnbiased(df, s.GM, s.GSD);
+  s.EntryState = GmUnbiasedKnown(df, s.GSD) ? 0 : 1;
   // Beyond the range of the series no value is shown (not its 0), as for AmMmse.
   GMUTxb.text = GmUnbiasedKnown(df, s.GSD) ? ShownNumber(s, s.GmU) : Str(5134);
   GSDTxb.text = ShownNumber(s, s.GSD);
   s.LnGM = std::log(s.GM);
   s.LnGSD = std::log(s.GSD);
-  s.AmMl = std::exp(s.LnGSD * s.LnGSD / 2 + s.LnGM);
+  s.AmMl = AmMaxLikelihood(s.GM, s.GSD);
   AmMlTxb.text = ShownNumber(s, s.AmMl);
   s.AmU = AmUnbiased(df, s.GM, s.GSD);
   AmUTxb.text = ShownNumber(s, s.AmU);
@@ -125,7 +136,7 @@ void DescriptForm::BasisDescStat() {
   }
   s.SdU = std::sqrt(VarianceUnbiased(df, s.GM, s.GSD));
   SdUTxb.text = ShownNumber(s, s.SdU);
-  ArithMeanSd(s);
+  arithMeanSd(s);
   XmTxb.text = ShownNumber(s, s.ArithMean);
   SdNTxb.text = ShownNumber(s, s.ArithSd);
   WithinTxb.text = ShownNumber(s, s.CountInRange);
@@ -162,7 +173,7 @@ void DescriptForm::BasisDescStat() {
 }
 
 void DescriptForm::MenuFreqDistClick() {
-  ToggleFreqDistCaption(MenuFreqDist);
+  ToggleFreqDist(MenuFreqDist, FreqDistShown);
 }
 
 void DescriptForm::OpenReportMenu() {

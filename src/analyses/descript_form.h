@@ -29,6 +29,8 @@ class DescriptForm : public Screen {
   // "Lognormal frequency distribution" turns into "Close Image" while the
   // picture is shown, and back when it is closed.
   void MenuFreqDistClick();
+  // Whether this screen's frequency picture stands open ("Close Image" shown).
+  bool FreqDistShown = false;
   // "Append to text file <name>.LOG"; true when the block was written.
   bool AppendLog();
   // "Show <name>.LOG" / "Close <name>.LOG".

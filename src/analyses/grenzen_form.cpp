@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analyses/compliance_text.h"
+#include "analyses/mean_common.h"
 #include "state/lifecycle.h"
 #include "state/number.h"
 #include "state/strings.h"
@@ -10,10 +10,6 @@
 
 namespace qdx {
 namespace {
-
-using compliance_text::Percent;
-using compliance_text::SplitLines;
-using compliance_text::Trim;
 
 constexpr double kOelvMin = 1E-10;
 constexpr double kOelvMax = 1E+10;
@@ -147,7 +143,7 @@ void GrenzenForm::BasisStatus() {
   state_.MethodCode.clear();
   NameTxB.text = state_.ExposureName;
   SampSizTxB.text = shown(state_.SampleSize);
-  if (Trim(state_.Unit).empty()) state_.Unit = Str(314);
+  if (Trim(state_.Unit, kBlanksTabs).empty()) state_.Unit = Str(314);
   DimCbo.text = state_.Unit;
   QdxDimLbl.text = state_.Unit;
   DimLbl.foreColour = kDefaultColour;
@@ -178,7 +174,7 @@ void GrenzenForm::BasisStatus() {
 }
 
 void GrenzenForm::QdxValTxBLostFocus() {
-  const std::string text = Trim(QdxValTxB.text);
+  const std::string text = Trim(QdxValTxB.text, kBlanksTabs);
   if (text.empty()) {
     QdxValLbl.foreColour = kWarningColour;
     return;
@@ -190,38 +186,38 @@ void GrenzenForm::QdxValTxBLostFocus() {
 }
 
 void GrenzenForm::AlphaTxbLostFocus() {
-  ValidateCoverU(state_, host_, Trim(AlphaTxb.text), state_.CoverU);
+  ValidateCoverU(state_, host_, Trim(AlphaTxb.text, kBlanksTabs), state_.CoverU);
   UpdateStatusFlags(state_);
   AlphaTxb.text = shown(state_.CoverU);
 }
 
 void GrenzenForm::DeltaTxbLostFocus() {
-  ValidateConfidenceD(state_, host_, Trim(DeltaTxb.text), state_.ConfidenceD);
+  ValidateConfidenceD(state_, host_, Trim(DeltaTxb.text, kBlanksTabs), state_.ConfidenceD);
   UpdateStatusFlags(state_);
   DeltaTxb.text = shown(state_.ConfidenceD);
 }
 
 void GrenzenForm::DimCboLostFocus() {
-  state_.Unit = Trim(DimCbo.text);
+  state_.Unit = Trim(DimCbo.text, kBlanksTabs);
   DimLbl.foreColour = state_.Unit.empty() ? kWarningColour : kDefaultColour;
   QdxDimLbl.text = state_.Unit;
 }
 
 void GrenzenForm::RefPerCmbLostFocus() {
-  state_.ReferencePeriod = Trim(RefPerCmb.text);
+  state_.ReferencePeriod = Trim(RefPerCmb.text, kBlanksTabs);
   RefPerLbl.foreColour = state_.ReferencePeriod.empty() ? kWarningColour : kDefaultColour;
 }
 
 void GrenzenForm::DurationCmBLostFocus() {
-  state_.Duration = Trim(DurationCmB.text);
+  state_.Duration = Trim(DurationCmB.text, kBlanksTabs);
   DurationLbl.foreColour = state_.Duration.empty() ? kWarningColour : kDefaultColour;
 }
 
 void GrenzenForm::QdxValTxBGotFocus() {
-  if (!Trim(QdxValTxB.text).empty()) QdxValTxB.text = Trim(shown(state_.Oelv));
+  if (!Trim(QdxValTxB.text, kBlanksTabs).empty()) QdxValTxB.text = Trim(shown(state_.Oelv), kBlanksTabs);
 }
-void GrenzenForm::AlphaTxbGotFocus() { AlphaTxb.text = Trim(shown(state_.CoverU)); }
-void GrenzenForm::DeltaTxbGotFocus() { DeltaTxb.text = Trim(shown(state_.ConfidenceD)); }
+void GrenzenForm::AlphaTxbGotFocus() { AlphaTxb.text = Trim(shown(state_.CoverU), kBlanksTabs); }
+void GrenzenForm::DeltaTxbGotFocus() { DeltaTxb.text = Trim(shown(state_.ConfidenceD), kBlanksTabs); }
 
 void GrenzenForm::AlphaSpinDown() {
   if (state_.CoverU > 0.25) state_.CoverU -= 0.25;
@@ -241,13 +237,13 @@ void GrenzenForm::DeltaSpinUp() {
 }
 
 void GrenzenForm::OelvSpinDown() {
-  const bool empty = Trim(QdxValTxB.text).empty() || state_.Oelv == 0;
+  const bool empty = Trim(QdxValTxB.text, kBlanksTabs).empty() || state_.Oelv == 0;
   state_.Oelv = OelvStepDown(empty ? 1.1 : state_.Oelv, state_.MsgText);
   QdxValTxB.text = shown(state_.Oelv);
 }
 
 void GrenzenForm::OelvSpinUp() {
-  const bool empty = Trim(QdxValTxB.text).empty() || state_.Oelv == 0;
+  const bool empty = Trim(QdxValTxB.text, kBlanksTabs).empty() || state_.Oelv == 0;
   state_.Oelv = OelvStepUp(empty ? 0.9 : state_.Oelv, state_.MsgText);
   QdxValTxB.text = shown(state_.Oelv);
 }
@@ -255,7 +251,7 @@ void GrenzenForm::OelvSpinUp() {
 LogBlock GrenzenForm::LogLines() const {
   LogBlock block;
   block.add(LogLine().add(caption).at(80, LogDateField()));
-  for (const std::string& line : SplitLines(BoodschLbl.text, state_.Cr)) block.add(line);
+  for (const std::string& line : SplitLines(BoodschLbl.text)) block.add(line);
   block.add(Str(300));
   block.add(LogLine().add(Str(400)).at(80, state_.ExposureName).at(105, Str(303) + " " + state_.Unit));
   block.add(LogLine().add(Str(301)).at(80, SampSizTxB.text).at(105, Str(302) + state_.Duration));

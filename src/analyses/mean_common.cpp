@@ -8,40 +8,6 @@
 
 namespace qdx {
 
-std::string ShownNumber(const AnalysisState& state, double value) {
-  return DisplayNumber(value, state.DisplayWidth);
-}
-
-std::string ShownNumberTrimmed(const AnalysisState& state, double value) {
-  return TrimText(ShownNumber(state, value));
-}
-
-std::string TrimText(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
-std::string TrimLeftText(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> out(1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
-
 void AddLabelled(LogBlock& block, const std::string& label, int column, const std::string& value,
                  int column2, const std::string& third) {
   std::vector<std::string> pieces = SplitLines(label);
@@ -50,10 +16,6 @@ void AddLabelled(LogBlock& block, const std::string& label, int column, const st
   line.add(pieces.back()).at(column, value);
   if (column2 > 0) line.at(column2, third);
   block.add(line);
-}
-
-void AddText(LogBlock& block, const std::string& text) {
-  for (const std::string& piece : SplitLines(text)) block.add(piece);
 }
 
 std::string RegressionCaptionTests(const AnalysisState& state, bool gsd) {
@@ -94,8 +56,9 @@ void OpenReportMenuOf(const AnalysisState& state, Control& print, Control& log) 
   log.text = LogMenuCaption(state);
 }
 
-void ToggleFreqDistCaption(Control& menu) {
-  menu.text = menu.text == Str(5000) ? Str(5001) : Str(5000);
+void ToggleFreqDist(Control& menu, bool& shown) {
+  shown = !shown;
+  menu.text = Str(shown ? 5001 : 5000);
 }
 
 }  // namespace qdx

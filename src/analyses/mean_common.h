@@ -9,27 +9,20 @@
 #include "state/analysis_state.h"
 #include "state/controls.h"
 #include "state/host.h"
+#include "state/number.h"
+#include "state/text.h"
 
 namespace qdx {
 
-// A number as the screens show it: DisplayPattern of the value, leading blanks kept.
-std::string ShownNumber(const AnalysisState& state, double value);
-// The same without leading and trailing blanks.
-std::string ShownNumberTrimmed(const AnalysisState& state, double value);
+// The unit label "%". (Built from a character: assigning the one-character
+// literal trips a false -Wrestrict warning of GCC 12.)
+inline std::string Percent() { return std::string(1, '%'); }
 
-std::string TrimText(const std::string& text);
-std::string TrimLeftText(const std::string& text);
-
-// The pieces of a text composed with "\r" line breaks (a "\r\n" pair counts once).
-std::vector<std::string> SplitLines(const std::string& text);
 
 // Adds "label ->col value [->col2 third]" to the block. A label that ends with a
 // line break puts the value on the next line, at the same column.
 void AddLabelled(LogBlock& block, const std::string& label, int column, const std::string& value,
                  int column2 = 0, const std::string& third = std::string());
-
-// Adds every line of a "\r"-composed text as its own line of the block.
-void AddText(LogBlock& block, const std::string& text);
 
 // The GM and GSD captions when the regression estimates are in use, in the form of
 // the statistical tests screen: "estimates" + " Rankit " + note + " GMg=".
@@ -47,7 +40,9 @@ std::string LogViewerCaption(const AnalysisState& state, bool shown);
 // only for a named series; the log command reads "To file <name>.LOG" (or string 62).
 void OpenReportMenuOf(const AnalysisState& state, Control& print, Control& log);
 
-// "Lognormal frequency distribution" <-> "Close Image" on the screens that show the picture.
-void ToggleFreqDistCaption(Control& menu);
+// "Lognormal frequency distribution" <-> "Close Image" on the screens that show the
+// picture: `shown` says whether the picture stands open for this screen, and the
+// command's caption follows it.
+void ToggleFreqDist(Control& menu, bool& shown);
 
 }  // namespace qdx

@@ -3,31 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analyses/compliance_text.h"
 #include "analyses/mean_common.h"
 #include "state/number.h"
 #include "state/strings.h"
-#include "stats/noncentral.h"
-#include "stats/normal.h"
-#include "stats/student.h"
+#include "stats/compliance.h"
 
 namespace qdx {
 namespace {
-
-using compliance_text::Percent;
-using compliance_text::SplitLines;
-using compliance_text::Trim;
-
-// Bounds of the limits that can be shown: ln(1E+300) and ln(1E-300).
-const double kLnMax = std::log(1E+300);
-const double kLnMin = std::log(1E-300);
-
-// Confidence, in percent, that less than the fraction p of the distribution
-// lies above GM * GSD^k (EN 689 Annex F, the noncentral Student distribution).
-double confidencePct(double df, double p, double k) {
-  const double c = 100.0 * NoncentralTLowerTail(df, p, k);
-  return c > 100.0 ? 100.0 : c;
-}
 
 // The text of a caption as displayed: a doubled ampersand shows as one.
 std::string displayedCaption(const std::string& caption) {
@@ -40,139 +22,6 @@ std::string displayedCaption(const std::string& caption) {
 }
 
 }  // namespace
-
-// The tolerance factor k solves conf(k) = D; conf rises with k. The probes
-// double their distance from GM until they enclose the root (downwards as well,
-// when GM itself is already above the limit), then bisection narrows the
-// bracket until the limit is fixed to 1E-10 relative or 200 steps are spent.
-En689UtlResult En689UtlSearch(double df, double coverU, double confidenceD, double gm, double gsd) {
-  En689UtlResult r;
-  if (!(gm > 0) || !(gsd > 1) || !std::isfinite(gm) || !std::isfinite(gsd)) {
-    r.utl = gm;
-    return r;
-  }
-  const double p = 1.0 - coverU / 100.0;
-  const double lnGm = std::log(gm), lnGsd = std::log(gsd);
-  const double kMax = (kLnMax - lnGm) / lnGsd, kMin = (kLnMin - lnGm) / lnGsd;
-  auto conf = [&](double k) {
-    ++r.steps;
-    return confidencePct(df, p, k);
-  };
-
-  double lo = 0, hi = 0;
-  const double c0 = conf(0);
-  if (c0 == confidenceD) {
-    r.utl = gm;
-    return r;
-  }
-  constexpr int kProbeCap = 200;
-  bool enclosed = false;
-  double step = 1;
-  if (c0 > confidenceD) {
-    hi = 0;
-    for (int i = 0; i < kProbeCap; ++i) {
-      const double k = std::max(hi - step, kMin);
-      if (conf(k) > confidenceD) {
-        hi = k;
-        if (k == kMin) break;
-        step *= 2;
-      } else {
-        lo = k;
-        enclosed = true;
-        break;
-      }
-    }
-    if (!enclosed) {
-      r.kind = En689UtlResult::Kind::BelowRange;
-      r.k = kMin;
-      r.utl = 1E-300;
-      return r;
-    }
-  } else {
-    lo = 0;
-    for (int i = 0; i < kProbeCap; ++i) {
-      const double k = std::min(lo + step, kMax);
-      if (conf(k) >= confidenceD) {
-        hi = k;
-        enclosed = true;
-        break;
-      }
-      lo = k;
-      if (k == kMax) break;
-      step *= 2;
-    }
-    if (!enclosed) {
-      r.kind = En689UtlResult::Kind::AboveRange;
-      r.k = kMax;
-      r.utl = 1E+300;
-      return r;
-    }
-  }
-
-  for (int i = 0; i < 200; ++i) {
-    if ((hi - lo) * lnGsd < 1E-10) break;
-    const double mid = 0.5 * (lo + hi);
-    if (mid <= lo || mid >= hi) break;
-    const double c = conf(mid);
-    if (c == confidenceD) {
-      lo = hi = mid;
-      break;
-    }
-    if (c > confidenceD) {
-      hi = mid;
-    } else {
-      lo = mid;
-    }
-  }
-  r.k = 0.5 * (lo + hi);
-  r.utl = gm * std::pow(gsd, r.k);
-  return r;
-}
-
-// Bisection on the coverage u in [0, 100] from u = U; the confidence falls as u
-// rises. The halving goes on past the first u whose confidence lies within
-// 0.001 points of D (on the flat curves of a high D that u can lie most of a
-// percentage point from the root) until the bracket holds u to 1E-10 relative,
-// u no longer changes, or 100 halvings are spent (near 100 % one halving moves
-// the confidence by more than 0.001).
-En689CoverageResult En689CoverageSearch(double df, double coverU, double confidenceD, double ur) {
-  En689CoverageResult r;
-  auto conf = [&](double u) {
-    ++r.steps;
-    return 100.0 * NoncentralTLowerTail(df, 1.0 - u / 100.0, ur);
-  };
-  double lo = 0, hi = 100, u = coverU;
-  double c = conf(u);
-  if (c >= 99.999999999) {
-    r.kind = En689CoverageResult::Kind::Hundred;
-    return r;
-  }
-  if (c < 1E-46) {
-    r.kind = En689CoverageResult::Kind::Underflow;
-    return r;
-  }
-  for (int count = 1;; ++count) {
-    const double before = u;
-    if (c - confidenceD > 0) {
-      lo = u;
-      u = (u + hi) / 2;
-    } else {
-      hi = u;
-      u = (u + lo) / 2;
-    }
-    c = conf(u);
-    if (count > 100 && c >= 99.9999999) {
-      r.kind = En689CoverageResult::Kind::Hundred;
-      return r;
-    }
-    if (count > 100 && c < 1E-46) {
-      r.kind = En689CoverageResult::Kind::Underflow;
-      return r;
-    }
-    r.u = u;
-    if (c == confidenceD || hi - lo <= 1E-10 * u || count > 100 || u == before) return r;
-  }
-}
 
 PercExForm::PercExForm(AnalysisState& state, Host& host) : state_(state), host_(host) {
   caption = state_.VersionText + Str(2304);
@@ -200,7 +49,7 @@ PercExForm::PercExForm(AnalysisState& state, Host& host) : state_(state), host_(
 std::string PercExForm::shown(double value) const {
   return DisplayNumber(value, state_.DisplayWidth);
 }
-std::string PercExForm::trimmed(double value) const { return Trim(shown(value)); }
+std::string PercExForm::trimmed(double value) const { return Trim(shown(value), kBlanksTabs); }
 
 void PercExForm::composeIntroduction() {
   const std::string& cr = state_.Cr;
@@ -225,7 +74,7 @@ void PercExForm::captionDescriptiveFrame() {
 }
 
 void PercExForm::showOelvLabel() {
-  OelvValLbl.text = shown(state_.Oelv) + " " + Trim(state_.Unit);
+  OelvValLbl.text = shown(state_.Oelv) + " " + Trim(state_.Unit, kBlanksTabs);
   if (!state_.ReferencePeriod.empty()) OelvValLbl.text += " \\ " + state_.ReferencePeriod;
 }
 
@@ -286,7 +135,7 @@ void PercExForm::RefreshPercEx() {
   // The ratio needs a positive OELV and a lognormal distribution to measure it
   // against; without them the screen gives way to the main window.
   if (state_.Oelv > 0 && state_.GM > 0 && state_.GSD > 1) {
-    ur_ = std::log(state_.Oelv / state_.GM) / std::log(state_.GSD);
+    ur_ = UrOf(state_.Oelv, state_.GM, state_.GSD);
     showOelvLabel();
     composeIntroduction();
   } else {
@@ -339,7 +188,8 @@ void PercExForm::PressLeidel() {
   PercExLbl[0].text = PercExLbl[0].toolTip = PercExTxB[0].toolTip = Str(2508);
   PercExTxB[0].text = std::string(17, ' ');
 
-  state_.ResultPct = 100.0 * NormalUpperTail(ur_);
+  const LeidelResult r = Leidel(ur_, state_.CoverU, state_.GM, state_.GSD);
+  state_.ResultPct = r.exceedancePct;
   setDecision(state_.ResultPct < 5, 2307, 2308);
   PercExTxB[0].text = state_.ResultPct == 0 ? "    <1E-300      " : shown(state_.ResultPct);
 
@@ -350,8 +200,7 @@ void PercExForm::PressLeidel() {
     PercExLbl[1].toolTip.replace(hashes, 2, trimmed(state_.CoverU));
     PercExTxB[1].toolTip = PercExLbl[1].toolTip;
   }
-  const double z = NormalUpperQuantile(1.0 - state_.CoverU / 100.0);
-  state_.Utl = state_.GM * std::pow(state_.GSD, z);
+  state_.Utl = r.percentile;
   PercExTxB[1].text = shown(state_.Utl);
 }
 
@@ -368,25 +217,22 @@ void PercExForm::PressWilks() {
   PercExLbl[0].toolTip = PercExTxB[0].toolTip = Str(2605);
   PercExLbl[1].toolTip = PercExTxB[1].toolTip = Str(2608);
 
-  const double df = state_.DegreesOfFreedom;
-  const double c = std::sqrt(1.0 + 1.0 / (df + 1.0));
-  state_.ResultPct = 100.0 * StudentTUpperTail(df, ur_ / c);
+  const WilksResult r = Wilks(state_.DegreesOfFreedom, ur_, state_.CoverU, state_.GM, state_.GSD);
+  state_.ResultPct = r.exceedancePct;
   setDecision(state_.ResultPct < 5, 2309, 2310);
   PercExTxB[0].text = state_.ResultPct == 0 ? "    <1E-16" : shown(state_.ResultPct);
 
-  const double k = c * StudentTQuantile(1.0 - state_.CoverU / 100.0, df);
-  const double lnUtl = std::log(state_.GM) + k * std::log(state_.GSD);
-  if (lnUtl < -700) {
-    state_.MsgText = Str(2611);
-    state_.Utl = 1E-300;
-    PercExTxB[1].text = "<1E-300";
-  } else if (lnUtl > 700) {
-    state_.MsgText = Str(2612);
-    state_.Utl = 1E+300;
-    PercExTxB[1].text = ">1E+300";
-  } else {
-    state_.Utl = std::pow(state_.GSD, k) * state_.GM;
-    PercExTxB[1].text = shown(state_.Utl);
+  state_.Utl = r.utl;
+  switch (r.kind) {
+    case WilksResult::Kind::BelowRange:
+      state_.MsgText = Str(2611);
+      PercExTxB[1].text = "<1E-300";
+      break;
+    case WilksResult::Kind::AboveRange:
+      state_.MsgText = Str(2612);
+      PercExTxB[1].text = ">1E+300";
+      break;
+    case WilksResult::Kind::Value: PercExTxB[1].text = shown(state_.Utl); break;
   }
   // Wilks's limit covers U % on average: a U % prediction limit for one further result.
   PercExLbl[1].text = Str(2603) + trimmed(state_.CoverU) + Str(15063) + trimmed(state_.CoverU) + Str(15064) + " =";
@@ -417,9 +263,8 @@ void PercExForm::PressEn689() {
     PercExTxB[0].text.clear();
     PercExTxB[1].text.clear();
   } else {
-    const double p = 1.0 - u / 100.0;
     PercExTxB[0].text = std::string(17, ' ');
-    state_.ResultPct = confidencePct(df, p, ur_);
+    state_.ResultPct = En689ConfidencePct(df, u, ur_);
     PercExTxB[0].text = state_.ResultPct < 1E-14 ? "    <1E-14" : shown(state_.ResultPct);
 
     const En689UtlResult utl = En689UtlSearch(df, u, d, state_.GM, state_.GSD);
@@ -457,7 +302,7 @@ void PercExForm::OpenReportMenu() {
 }
 
 void PercExForm::MenuFreqDistClick() {
-  ToggleFreqDistCaption(MenuFreqDist);
+  ToggleFreqDist(MenuFreqDist, FreqDistShown);
 }
 
 LogBlock PercExForm::LogLines() const {
@@ -466,7 +311,7 @@ LogBlock PercExForm::LogLines() const {
     block.add(LogLine().add(a).at(60, b));
   };
   block.add(caption);
-  for (const std::string& line : SplitLines(IntroLbl.text, state_.Cr)) block.add(line);
+  for (const std::string& line : SplitLines(IntroLbl.text)) block.add(line);
   block.add(std::string());
   pair(DescFrame.text, LogDateField());
   pair(NameLbl.text, NameTxt.text);

@@ -1,8 +1,8 @@
 #pragma once
 // The statistical tests screen: percent exceedance, upper tolerance limits and
 // the compliance decisions of Leidel (1977), Wilks (1941) and the EN 689 Annex F
-// test with the noncentral Student distribution, and the sample size
-// optimisation of the Wilks method (sample_size.cpp).
+// test (computed by stats/compliance.h), and the sample size optimisation of the
+// Wilks method (sample_size.cpp).
 
 #include <array>
 #include <functional>
@@ -13,30 +13,9 @@
 #include "state/analysis_state.h"
 #include "state/controls.h"
 #include "state/host.h"
+#include "stats/compliance.h"
 
 namespace qdx {
-
-// The upper tolerance limit of the EN 689 test: the x for which the confidence
-// that less than 100 - U percent of the distribution exceeds x equals D.
-struct En689UtlResult {
-  enum class Kind { Value, AboveRange, BelowRange };
-  Kind kind = Kind::Value;
-  double utl = 0;   // the limit (also set, beyond the bounds, for AboveRange/BelowRange)
-  double k = 0;     // its tolerance factor: utl = GM * GSD^k
-  int steps = 0;    // confidence evaluations spent
-};
-// coverU and confidenceD in percent; gm > 0, gsd > 1.
-En689UtlResult En689UtlSearch(double df, double coverU, double confidenceD, double gm, double gsd);
-
-// The coverage u (percent) for which the confidence that less than 100 - u
-// percent exceeds the OELV equals D.
-struct En689CoverageResult {
-  enum class Kind { Value, Hundred, Underflow };
-  Kind kind = Kind::Value;
-  double u = 0;
-  int steps = 0;
-};
-En689CoverageResult En689CoverageSearch(double df, double coverU, double confidenceD, double ur);
 
 class PercExForm : public Screen {
  public:
@@ -64,6 +43,8 @@ class PercExForm : public Screen {
   std::vector<std::string> ReportLines() const;
   LogBlock LogLines() const;
   void MenuFreqDistClick();
+  // Whether this screen's frequency picture stands open ("Close Image" shown).
+  bool FreqDistShown = false;
 
   // The Ur of the last refresh: ln(OELV/GM)/ln(GSD).
   double Ur() const { return ur_; }

@@ -2,17 +2,14 @@
 
 #include "analyses/sample_size.h"
 
-#include "analyses/compliance_text.h"
+#include "analyses/mean_common.h"
 #include "analyses/perc_ex_form.h"
 #include "state/number.h"
 #include "state/strings.h"
-#include "stats/normal.h"
-#include "stats/student.h"
+#include "stats/compliance.h"
 
 namespace qdx {
 namespace {
-
-using compliance_text::Percent;
 
 int wholePart(double y) { return static_cast<int>(std::floor(y)); }
 
@@ -33,9 +30,11 @@ SampleSizeResult OptimizeSampleSize(AnalysisState& state) {
     return r;
   }
   auto criterion = [u](double a) { return (a - 50.0) / (50.0 - u); };
-  const double ur = std::log(state.Oelv / state.GM) / std::log(state.GSD);
+  const double ur = UrOf(state.Oelv, state.GM, state.GSD);
 
-  const double aInf = 100.0 * NormalUpperTail(ur);
+  // The distribution known (Leidel), then the exceedance of a future result
+  // (Wilks) with 1, 2, ... degrees of freedom until the criterion is met.
+  const double aInf = Leidel(ur, u, state.GM, state.GSD).exceedancePct;
   r.resultPct = aInf;
   r.resultPctSet = true;
   if (criterion(aInf) < 1) {
@@ -54,7 +53,7 @@ SampleSizeResult OptimizeSampleSize(AnalysisState& state) {
   const bool regression = state.RegressionEstimates && countInRange > 0;
 
   double m = 2, df = 1;
-  const double a1 = 100.0 * StudentTUpperTail(1, ur / std::sqrt(1.5));
+  const double a1 = WilksExceedancePct(1, ur);
   r.resultPct = a1;
   if (criterion(a1) > 1) {
     r.degrMin = shown(1);
@@ -74,7 +73,7 @@ SampleSizeResult OptimizeSampleSize(AnalysisState& state) {
 
   std::string prefix;
   while (df < 99) {
-    const double a = 100.0 * StudentTUpperTail(df, ur / std::sqrt(1.0 + 1.0 / m));
+    const double a = WilksExceedancePct(df, ur);
     r.resultPct = a;
     df += 1;
     m = df + 1;

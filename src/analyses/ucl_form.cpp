@@ -7,7 +7,7 @@
 #include "state/strings.h"
 #include "stats/land.h"
 #include "stats/lognormal.h"
-#include "stats/student.h"
+#include "stats/compliance.h"
 
 namespace qdx {
 namespace {
@@ -75,7 +75,8 @@ void UCLForm::showData() {
   NameTxb.text = s.ExposureName;
   SampSizTxb.text = ShownNumber(s, s.SampleSize);
   DfTxb.text = ShownNumber(s, s.DegreesOfFreedom);
-  s.GmU = GmUnbiased(s, s.GM, s.GSD);
+  s.GmU = GmUnbiased(s.DegreesOfFreedom, s.GM, s.GSD);
+  s.EntryState = GmUnbiasedKnown(s.DegreesOfFreedom, s.GSD) ? 0 : 1;
   s.AmU = AmUnbiased(s.DegreesOfFreedom, s.GM, s.GSD);
   GMTxb.text = GmUnbiasedKnown(s.DegreesOfFreedom, s.GSD) ? ShownNumber(s, s.GmU) : Str(5134);
   GSDTxb.text = ShownNumber(s, s.GSD);
@@ -115,12 +116,10 @@ void UCLForm::resultStatus() {
     return;
   }
   // Jahr's values: the Student quantile at D on the logarithm of the unbiased AM.
-  const double df = s.DegreesOfFreedom;
-  const double sdLog = std::log(s.GSD);
-  TFactor = StudentTQuantile(1 - s.ConfidenceD / 100, df);
-  s.UclAm = std::log(s.AmU) + TFactor / std::sqrt(df) * sdLog;
-  const double t = std::log(s.Oelv / s.AmU) / sdLog * std::sqrt(df);
-  s.ResultPct = 100 * StudentTUpperTail(df, t);
+  const JahrResult jahr = Jahr(s.DegreesOfFreedom, s.AmU, s.GSD, s.Oelv, s.ConfidenceD);
+  TFactor = jahr.tFactor;
+  s.UclAm = jahr.lnUcl;
+  s.ResultPct = jahr.exceedancePct;
   composeConclusion();
 }
 
@@ -202,7 +201,7 @@ void UCLForm::PressLand() {
 }
 
 void UCLForm::MenuFreqDistClick() {
-  ToggleFreqDistCaption(MenuFreqDist);
+  ToggleFreqDist(MenuFreqDist, FreqDistShown);
 }
 
 void UCLForm::OpenReportMenu() {

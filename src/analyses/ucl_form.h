@@ -32,6 +32,8 @@ class UCLForm : public Screen {
   // "Lognormal frequency distribution" turns into "Close Image" while the
   // picture is shown, and back when it is closed.
   void MenuFreqDistClick();
+  // Whether this screen's frequency picture stands open ("Close Image" shown).
+  bool FreqDistShown = false;
   bool AppendLog();
   // "Show <name>.LOG" / "Close <name>.LOG", as on the descriptive-statistics screen.
   void ShowCloseLog();

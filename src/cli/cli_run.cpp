@@ -22,7 +22,6 @@
 #include "analyses/two_samp_comp_form.h"
 #include "analyses/ucl_form.h"
 #include "cli/cli_host.h"
-#include "cli/plot_screen.h"
 #include "files/qdx_file.h"
 #include "plot/plot_form.h"
 #include "plot/bayes_picture.h"
@@ -74,6 +73,9 @@ bool IsQdxName(const std::string& file) {
   for (char c : ext) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lower == ".qdx";
 }
+
+// The size of the pictures --svg and --density-svg write, in pixels.
+constexpr int kPictureWidth = 1280, kPictureHeight = 800;
 
 const std::vector<std::string> kTestMethods = {"leidel", "wilks", "en689"};
 const std::vector<std::string> kMeanMethods = {"jahr", "land"};
@@ -154,33 +156,6 @@ class Session {
  public:
   Session(const Options& options, const std::string& coefficientFolder)
       : o_(options), app_(host_) {
-    AnalysisState& s = app_.state;
-    // Screen captions are composed when the screens are built.
-    s.Cr = std::string("\r");
-    s.VersionText = MakeVersionText();
-    limits_ = std::make_unique<GrenzenForm>(s, host_);
-    descript_ = std::make_unique<DescriptForm>(s, host_);
-    plot_ = std::make_unique<PlotScreen>(s, host_);
-    tests_ = std::make_unique<PercExForm>(s, host_);
-    ucl_ = std::make_unique<UCLForm>(s, host_);
-    compare_ = std::make_unique<TwoSampCompForm>(s, host_);
-    bayes_ = std::make_unique<BayesForm>(s, host_);
-    assess_ = std::make_unique<AssessForm>(s, host_);
-    Navigator& nav = app_.nav;
-    nav.Register(kTabLimits, limits_.get(), [this] { limits_->BasisStatus(); });
-    nav.Register(kTabDescript, descript_.get(), [this] { descript_->BasisDescStat(); });
-    nav.Register(kTabPlot, plot_.get(), [this] { plot_->PlotStatus(); });
-    nav.Register(kTabTests, tests_.get(), [this] { tests_->BasisStatus(); });
-    nav.Register(kTabMean, ucl_.get(), {});
-    nav.Register(kTabCompare, compare_.get(), {});
-    nav.Register(kTabBayes, bayes_.get(), {});
-    nav.Register(kTabAssess, assess_.get(), {});
-    nav.RegisterCommand(kCmdJahr, [this] { ucl_->PressJahr(); });
-    nav.RegisterCommand(kCmdLand, [this] { ucl_->PressLand(); });
-    nav.RegisterCommand(kCmdLeidel, [this] { tests_->PressLeidel(); });
-    nav.RegisterCommand(kCmdWilks, [this] { tests_->PressWilks(); });
-    nav.RegisterCommand(kCmdEN689, [this] { tests_->PressEn689(); });
-    tests_->showMainWindow = [this] { app_.nav.Show(kTabStart); };
     app_.Start(coefficientFolder);
     // A refused coefficient file is a warning of every run.
     keepNotes();
@@ -396,7 +371,7 @@ class Session {
       out_.notes.push_back("warning: " + std::to_string(censored) +
                            " results below or above a limit or within an interval enter the statistical test at "
                            "their limits, as results reported at the LOQ");
-    assess_->SetSeries(series);
+    app_.assess.SetSeries(series);
     out_.json["input"]["series"] = json{{"results", series.measurements.size()}, {"censored", censored}};
     return true;
   }
@@ -439,7 +414,7 @@ class Session {
     // Visited on every run: it also gives the unit its default, as on the desktop.
     if (!show(kTabLimits)) return refuse(Str(2170));
     AnalysisState& s = state();
-    GrenzenForm& l = *limits_;
+    GrenzenForm& l = app_.limits;
     if (o_.oelv.given) {
       if (TrimText(o_.oelv.text).empty()) return refuse(MessageText(Str(810), Str(825)));
       l.QdxValTxB.text = o_.oelv.text;
@@ -481,11 +456,11 @@ class Session {
     if (!o_.loq.given && !o_.urr.given && o_.transform.empty()) return true;
     if (!show(kTabPlot)) return refuse(noPlot());
     keepNotes();
-    if (!o_.transform.empty() && !plot_->Transformation(o_.transform))
+    PlotForm& plot = app_.plot;
+    if (!o_.transform.empty() && !plot.MenuTransformation(o_.transform))
       return refuse(MessageText(state().MsgTitle, state().MsgText));
-    if (o_.loq.given) plot_->ProposeLoq(ParseNumber(o_.loq.text));
-    if (o_.urr.given) plot_->ProposeUrr(ParseNumber(o_.urr.text));
-    plot_->PlotStatus();
+    if (o_.loq.given) plot.EnterLoq(ParseNumber(o_.loq.text));
+    if (o_.urr.given) plot.EnterUrr(ParseNumber(o_.urr.text));
     keepNotes();
     // Regression estimates outside the range of a lognormal distribution leave
     // nothing for the other screens to work on.
@@ -526,7 +501,7 @@ class Session {
     char stamp[32] = {};
     if (const std::tm* t = std::localtime(&now)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", t);
     input.dateTime = stamp;
-    input.transfCode = plot_->TransfCode;
+    input.transfCode = app_.plot.TransfCode;
     input.sections = sections_;
     out_.document = report::ComposeReport(state(), input);
   }
@@ -566,7 +541,7 @@ class Session {
 
   bool limitsBlock() {
     if (!show(kTabLimits)) return refuse(Str(2170));
-    add(limits_->LogLines(), report::SectionKind::Limits);
+    add(app_.limits.LogLines(), report::SectionKind::Limits);
     keepNotes();
     return true;
   }
@@ -574,7 +549,7 @@ class Session {
   bool descript() {
     if (!show(kTabDescript)) return refuse(Str(84));
     const AnalysisState& s = state();
-    const DescriptForm& f = *descript_;
+    const DescriptForm& f = app_.descript;
     add(f.LogLines(), report::SectionKind::Descriptive);
     json j{
         {"SampleSize", s.SampleSize},
@@ -612,8 +587,8 @@ class Session {
   bool plot() {
     if (!show(kTabPlot)) return refuse(noPlot());
     const AnalysisState& s = state();
-    const PlotNumbers& p = plot_->numbers;
-    add(plot_->LogLines(), report::SectionKind::Plot);
+    const PlotNumbers& p = app_.plot.Numbers();
+    add(app_.plot.LogLines(), report::SectionKind::Plot);
     screens_["plot"] = json{
         {"transformation", p.transfCode},
         {"intercept", p.fit.intercept},
@@ -654,7 +629,7 @@ class Session {
       const char* menu = m == "leidel" ? "MenuLeid" : m == "wilks" ? "MenuWilks" : "MenuTugg";
       if (!app_.nav.MethodMenu(menu)) return refuse(Str(2170) + "\n" + Str(2175));
       AnalysisState& s = state();
-      PercExForm& f = *tests_;
+      PercExForm& f = app_.tests;
       if (m == "en689" && !(s.CoverU > 50)) {
         if (named) return refuse(Str(2714));
         keepNotes();
@@ -734,11 +709,11 @@ class Session {
     json screen = json::object(), byMethod = json::object();
     for (const std::string& m : methods) {
       const bool land = m == "land";
-      if (land && !named && !ucl_->LandAvailable()) continue;
+      if (land && !named && !app_.ucl.LandAvailable()) continue;
       if (!app_.nav.MethodMenu(land ? "MenuLand" : "MenuJahr"))
         return refuse(Str(2170) + "\n" + Str(2175));
       AnalysisState& s = state();
-      UCLForm& f = *ucl_;
+      UCLForm& f = app_.ucl;
       if (s.MethodCode.empty()) return refuse(Str(5220));
       add(f.LogLines(), land ? report::SectionKind::Land : report::SectionKind::Jahr);
       const bool shown = s.UclAm < 701 && std::isfinite(s.UclAm);
@@ -777,7 +752,7 @@ class Session {
                             : o_.equal == "no" ? MsgAnswer::No
                                                : MsgAnswer::Cancel);
     if (!show(kTabCompare)) return refuse(Str(2850));
-    TwoSampCompForm& f = *compare_;
+    TwoSampCompForm& f = app_.compare;
     if (s.TwoSampleKind.empty()) return refuse(Str(2820));
     if (o_.refM.given) {
       f.SampOptClick();
@@ -821,7 +796,7 @@ class Session {
   // the screen's settings, then its Calculate command.
   bool bayes(bool navigate = true) {
     if (navigate && !show(kTabBayes)) return refuse(Str(7073));
-    BayesForm& f = *bayes_;
+    BayesForm& f = app_.bayes;
     if (!navigate) f.Activate();
     keepNotes();
     f.SetPrior(o_.prior == "vague" ? BayesPrior::Vague : BayesPrior::Informed);
@@ -910,7 +885,7 @@ class Session {
       }
     }
     s.DisplayWidth = static_cast<std::int16_t>(width);
-    bayes_->SetMeasurements(r.series.measurements);
+    app_.bayes.SetMeasurements(r.series.measurements);
     out_.json["input"]["results"] = n;
     return true;
   }
@@ -922,7 +897,7 @@ class Session {
       return refuse("--worker-column: " + file + " is a raw data file (*.qdx), which holds no worker identifiers; "
                     "give the series as a CSV or TSV file");
     if (!app_.nav.MenuAssess()) return refuse(Str(18003));
-    AssessForm& f = *assess_;
+    AssessForm& f = app_.assess;
     const Assessment& a = f.Result();
     if (!a.ready) return refuse(a.refusal);
     host_.take();  // the screen has shown nothing else
@@ -1042,8 +1017,8 @@ class Session {
   void writePicture() {
     if (o_.command == Command::Bayes) {
       // --svg: the posterior density of P95/OELV; --category-svg: the category chart.
-      const BayesResult& r = bayes_->Result();
-      const double threshold = bayes_->RiskThreshold();
+      const BayesResult& r = app_.bayes.Result();
+      const double threshold = app_.bayes.RiskThreshold();
       for (const Typed* t : {&o_.svg, &o_.categorySvg}) {
         if (!t->given) continue;
         const std::string failure =
@@ -1059,9 +1034,17 @@ class Session {
     }
     const Typed& target = o_.command == Command::Fit || o_.command == Command::Assess ? o_.svg : o_.densitySvg;
     if (!target.given) return;
-    const std::string failure = o_.command == Command::Fit      ? WritePlotSvg(state(), host_, plot_->TransfCode, target.text)
-                                : o_.command == Command::Assess ? assess_->WriteWorkersSvg(target.text)
-                                                                : WriteDensitySvg(state(), host_, target.text);
+    std::string failure;
+    if (o_.command == Command::Fit) {
+      failure = app_.plot.WriteSvg(target.text);
+    } else if (o_.command == Command::Assess) {
+      failure = app_.assess.WriteWorkersSvg(target.text);
+    } else {
+      // The frequency picture of the screen that has just run, at the size it is saved in.
+      app_.verdeling.SetSurfaceSize(kPictureWidth, kPictureHeight);
+      app_.verdeling.Activate();
+      failure = app_.verdeling.WriteSvg(target.text);
+    }
     // Drawing the picture again shows what the screen has shown already.
     for (const ShownMessage& m : host_.take()) {
       const std::string text = MessageText(m.title, m.text);
@@ -1089,14 +1072,6 @@ class Session {
   const Options& o_;
   CliHost host_;
   Application app_;
-  std::unique_ptr<GrenzenForm> limits_;
-  std::unique_ptr<DescriptForm> descript_;
-  std::unique_ptr<PlotScreen> plot_;
-  std::unique_ptr<PercExForm> tests_;
-  std::unique_ptr<UCLForm> ucl_;
-  std::unique_ptr<TwoSampCompForm> compare_;
-  std::unique_ptr<BayesForm> bayes_;
-  std::unique_ptr<AssessForm> assess_;
   std::string file_;
   RunResult out_;
   json screens_ = json::object();

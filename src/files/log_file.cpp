@@ -12,6 +12,7 @@
 
 #include "state/file_access.h"
 #include "state/strings.h"
+#include "state/text.h"
 
 namespace qdx {
 namespace {
@@ -74,6 +75,10 @@ void LogBlock::add(const LogLine& line) {
 }
 
 void LogBlock::add(const std::string& line) { add(LogLine().add(line)); }
+
+void AddText(LogBlock& block, const std::string& text) {
+  for (const std::string& piece : SplitLines(text)) block.add(piece);
+}
 
 std::string LogFileNameFor(const std::string& exposureName) {
   std::string name = trim(exposureName);

@@ -50,6 +50,9 @@ struct LogBlock {
   void add(const std::string& line);
 };
 
+// Adds every line of a text composed with "\r" line breaks as its own line of the block.
+void AddText(LogBlock& block, const std::string& text);
+
 // Appends the block's lines (each ended by CR LF) to `path`, creating the file
 // when missing. Returns an empty text, or the reason of the failure; a failed
 // append leaves the file as it was.

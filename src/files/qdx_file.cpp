@@ -374,10 +374,8 @@ bool QdxSave(AnalysisState& state, Host& host) {
   state.MsgTitle = Str(910) + path;
   state.MsgText.clear();
   // RawValues 1..N; element 0 (the median) is not written.
-  const double available = state.RawValues.empty() ? 0.0 : static_cast<double>(state.RawValues.size() - 1);
-  const std::size_t n = state.SampleSize > 0 ? static_cast<std::size_t>(std::min(std::floor(state.SampleSize), available)) : 0;
-  std::vector<double> values;
-  for (std::size_t i = 1; i <= n; ++i) values.push_back(state.RawValues[i]);
+  const std::span<const double> results = SeriesResults(state);
+  const std::vector<double> values(results.begin(), results.end());
   const std::string reason = WriteQdxFile(path, values);
   host.setBusy(false);
   if (!reason.empty()) {

@@ -135,15 +135,6 @@ std::string RightHandText(const std::string& window, const std::string& cr) {
   return Str(kStrProgramName) + cr + Str(kStrDate) + LogDate() + cr + Str(kStrTime) + clockTime() + cr + window;
 }
 
-std::string WritePlotSvg(AnalysisState& state, Host& host, const std::string& transfCode, const std::string& path,
-                         int w, int h) {
-  PlotForm form(state, host);
-  form.TransfCode = transfCode;
-  form.SetSurfaceSize(w, h);
-  form.PlotStatus();
-  return SavePictureSvg(path, w, h, [&form](Canvas& c) { form.Paint(c); });
-}
-
 PlotForm::PlotForm(AnalysisState& state, Host& host) : state_(state), host_(host) {
   caption = state_.VersionText + Str(86);
   MenuTransf.text = Str(kStrMenuTransformation);
@@ -338,7 +329,7 @@ void PlotForm::composePicture() {
 // ---------------------------------------------------------------------------
 // Commands
 
-void PlotForm::MenuTransformation(const std::string& code) {
+bool PlotForm::MenuTransformation(const std::string& code) {
   state_.MsgTitle.clear();
   state_.MsgText.clear();
   host_.setBusy(true);
@@ -346,9 +337,10 @@ void PlotForm::MenuTransformation(const std::string& code) {
   host_.setBusy(false);
   if (!ok) {
     showMessage();
-    return;
+    return false;
   }
   PlotStatus();
+  return true;
 }
 
 void PlotForm::afterLimitCheck() {
@@ -370,6 +362,31 @@ void PlotForm::MenuUpLimClick() {
   UrrMode = true;
   LoqMode = false;
   PlotStatus();
+}
+
+void PlotForm::EnterLoq(double loq) {
+  ChooseLoqLimit(state_);
+  state_.MsgText.clear();
+  ControleOndergrens(state_, loq);
+  afterLimitCheck();
+}
+
+void PlotForm::EnterUrr(double urr) {
+  ChooseUrrLimit(state_);
+  state_.MsgText.clear();
+  ControleBovengrens(state_, urr);
+  afterLimitCheck();
+}
+
+LogBlock PlotForm::LogLines() const {
+  LogBlock block;
+  block.add(LogLine().add(Str(86)).at(60, LogDateField()));
+  for (const std::string* text :
+       {&numbers_.heading, &numbers_.estimates, &numbers_.range, &numbers_.goodnessOfFit}) {
+    if (!text->empty()) AddText(block, *text);
+  }
+  block.add(std::string());
+  return block;
 }
 
 void PlotForm::MenuRemDetecClick() {
@@ -410,6 +427,12 @@ std::string PlotForm::MenuSavePictureClick(const PictureWriter& writer) {
   const std::string path = SavePictureCommand(host_, writer ? writer : svg);
   if (!path.empty()) PlotStatus();
   return path;
+}
+
+std::string PlotForm::WriteSvg(const std::string& path) const {
+  const int pw = static_cast<int>(std::lround(width_ / kTwipsPerPixel));
+  const int ph = static_cast<int>(std::lround(height_ / kTwipsPerPixel));
+  return SavePictureSvg(path, pw, ph, [this](Canvas& c) { Paint(c); });
 }
 
 void PlotForm::MenuFreqDistClick() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/log_file.h"
 #include "plot/canvas.h"
 #include "plot/regression.h"
 #include "plot/regression_range.h"
@@ -64,7 +65,8 @@ class PlotForm : public Screen {
   double PlotHeight() const { return height_; }
 
   // Menu commands.
-  void MenuTransformation(const std::string& code);  // one of the seven codes
+  // One of the seven codes; false when it was refused (the reason was shown).
+  bool MenuTransformation(const std::string& code);
   void MenuLowLimClick();
   void MenuUpLimClick();
   void MenuRemDetecClick();
@@ -81,6 +83,16 @@ class PlotForm : public Screen {
   void MenuFreqDistClick();
   std::function<void()> showFrequencyPicture;
 
+  // A limit typed as a number (the command line's --loq and --urr): the limit is
+  // chosen and the value checked as a scroll bar or a click proposes one; a
+  // correction is shown as a warning, then the screen is recomputed.
+  void EnterLoq(double loq);
+  void EnterUrr(double urr);
+
+  // The screen's result texts as a log block: its name and the date, then the
+  // heading, the estimates, the range and the goodness-of-fit texts.
+  LogBlock LogLines() const;
+
   // A limit scroll bar moved to `value`.
   void ScrollBarChange(LimitScrollBar bar, int value);
   // A mouse click at (x, y) in user units of the picture.
@@ -92,6 +104,9 @@ class PlotForm : public Screen {
 
   // Draws the picture: frame, axes, points, line, limit lines and every text.
   void Paint(Canvas& canvas) const;
+  // The picture as it stands, written as an SVG picture of the surface size (the
+  // command line's --svg). Returns "" or the reason of a failure.
+  std::string WriteSvg(const std::string& path) const;
   // The drawing routines of the three plot kinds (frame, axes, texts, points) and
   // the line and limit lines of the last fit.
   void DrawProbabilityPaper(Canvas& c, double w, double h, const std::string& code) const;
@@ -134,13 +149,6 @@ class PlotForm : public Screen {
   PlotPicture pic_;
   double width_ = 1280 * kTwipsPerPixel, height_ = 800 * kTwipsPerPixel;
 };
-
-// The probability plot of the state as the screen would draw it now, written as an
-// SVG picture of w x h pixels (the command line's --svg). `transfCode` is the
-// transformation in force ("" for the logarithm); the plot's recomputation writes
-// back into the state as the screen does. Returns "" or the reason of a failure.
-std::string WritePlotSvg(AnalysisState& state, Host& host, const std::string& transfCode, const std::string& path,
-                         int w = 1280, int h = 800);
 
 // Text helpers of the pictures: blanks trimmed at both ends; the lines of a text
 // broken at "\r" or "\n"; the font height of a picture h user units high.

@@ -12,36 +12,39 @@
 #include "plot/transform.h"
 #include "state/lifecycle.h"
 #include "state/strings.h"
+#include "state/text.h"
 #include "stats/lognormal.h"
 #include "stats/rankits.h"
 
 namespace qdx {
 namespace {
 
-std::string trimmed(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-// GM and GSD of all results with the divisor of a complete series, then the degrees
-// of freedom of the state's range.
-void sampleEstimates(AnalysisState& state) {
-  state.DegreesOfFreedom = state.SampleSize - 1;
-  GmGsdFromRaw(state, state.GM, state.GSD);
-  SetDegreesOfFreedom(state);
-}
-
 // The unbiased estimators of the GM, GSD and degrees of freedom just set, in the
 // order the other screens compute them: AM, GM, then the variance.
 void unbiasedEstimates(AnalysisState& state) {
-  state.AmU = AmUnbiased(state.DegreesOfFreedom, state.GM, state.GSD);
-  state.GmU = GmUnbiased(state, state.GM, state.GSD);
+  const double df = state.DegreesOfFreedom;
+  state.AmU = AmUnbiased(df, state.GM, state.GSD);
+  state.GmU = GmUnbiased(df, state.GM, state.GSD);
+  state.EntryState = GmUnbiasedKnown(df, state.GSD) ? 0 : 1;
   const double variance = VarianceUnbiased(state.DegreesOfFreedom, state.GM, state.GSD);
   state.SdU = variance > 0 ? std::sqrt(variance) : 0;
 }
 
 }  // namespace
+
+void RefreshSampleEstimates(AnalysisState& state) {
+  const std::span<const double> results = SeriesResults(state);
+  const SampleGmGsdResult r = SampleGmGsd(results, static_cast<double>(results.size()) - 1);
+  if (r.hasGm()) state.GM = r.gm;
+  if (r.hasGsd()) state.GSD = r.gsd;
+  switch (r.status) {
+    case EstimateStatus::NoSpread: state.EntryState = 4; break;
+    case EstimateStatus::NoDegrees:
+    case EstimateStatus::TooDispersed: state.EntryState = 5; break;
+    case EstimateStatus::Ok:
+    case EstimateStatus::TooFew: break;
+  }
+}
 
 FitResult FitRegressionLine(const std::vector<double>& values, const std::vector<double>& s,
                             int n, int first, int last) {
@@ -118,7 +121,8 @@ PlotNumbers PlotRegression(AnalysisState& state, std::string& transfCode) {
       SetDegreesOfFreedom(state);
       state.RegressionEstimates = true;
     } else {
-      sampleEstimates(state);
+      RefreshSampleEstimates(state);
+      SetDegreesOfFreedom(state);
       state.RegressionEstimates = false;
     }
     unbiasedEstimates(state);
@@ -131,9 +135,9 @@ PlotNumbers PlotRegression(AnalysisState& state, std::string& transfCode) {
   // Heading.
   out.heading = Str(kStrHeading) + cr;
   if (IsUntransformedCode(code))
-    out.heading += Str(kStrExposureDataOf) + trimmed(state.ExposureName) + cr;
+    out.heading += Str(kStrExposureDataOf) + Trim(state.ExposureName, kBlanksTabs) + cr;
   else
-    out.heading += code + Str(kStrTransformedData) + trimmed(state.ExposureName) + cr;
+    out.heading += code + Str(kStrTransformedData) + Trim(state.ExposureName, kBlanksTabs) + cr;
   if (censoring.phraseId != 0) out.heading += Str(censoring.phraseId);
 
   // Estimates.

@@ -53,6 +53,13 @@ struct PlotNumbers {
 // goodness-of-fit test. First it keeps TransValues and the code together
 // (KeepTransformation): values rewritten by the raw data table or the file reader are
 // transformed again, or the code returns to "Log(x)"; an empty code becomes "Log(x)".
+// The sample estimates of the series, written into the state: GM and GSD of its
+// N results with the divisor N - 1 (SampleGmGsd). What the results do not give
+// keeps its value, and EntryState says why: 4 for equal results, 5 for a GSD of
+// 10000 or more (or no degrees of freedom). The degrees of freedom are not
+// touched. Every screen that takes the estimates from the results calls this.
+void RefreshSampleEstimates(AnalysisState& state);
+
 PlotNumbers PlotRegression(AnalysisState& state, std::string& transfCode);
 
 }  // namespace qdx

@@ -7,6 +7,7 @@
 
 #include "plot/plot_strings.h"
 #include "plot/plot_text.h"
+#include "plot/regression.h"
 #include "plot/transform.h"
 #include "state/lifecycle.h"
 #include "state/strings.h"
@@ -79,12 +80,6 @@ void setMessage(AnalysisState& state, double proposed, int id) {
 }
 
 }  // namespace
-
-int SeriesCount(const AnalysisState& state) {
-  if (!(state.SampleSize >= 1) || state.RawValues.size() < 2) return 0;
-  const double cap = static_cast<double>(state.RawValues.size() - 1);
-  return static_cast<int>(std::min(std::floor(state.SampleSize + 1e-9), cap));
-}
 
 int FirstInRange(const AnalysisState& state, double loq) {
   const int n = SeriesCount(state);
@@ -237,7 +232,7 @@ void RemoveRegressionRange(AnalysisState& state) {
   state.RegressionEstimates = false;
   state.RegressionNote.clear();
   SetDegreesOfFreedom(state);
-  GmGsdFromRaw(state, state.GM, state.GSD);
+  RefreshSampleEstimates(state);
 }
 
 void ChooseLoqLimit(AnalysisState& state) {

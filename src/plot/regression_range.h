@@ -13,11 +13,9 @@
 #include <string>
 
 #include "state/analysis_state.h"
+#include "state/lifecycle.h"
 
 namespace qdx {
-
-// The number of results N of the state (SampleSize, bounded by the stored values).
-int SeriesCount(const AnalysisState& state);
 
 // Rank of the lowest result strictly greater than `loq`, counted upward over ranks
 // 1..N-1 (so at most N). 1 when the state holds no series.

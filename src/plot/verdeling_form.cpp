@@ -51,11 +51,8 @@ Geometry geometryOf(double aw, double ah) {
 
 }  // namespace
 
-std::string WriteDensitySvg(AnalysisState& state, Host& host, const std::string& path, int w, int h) {
-  VerdelingForm form(state, host);
-  form.SetSurfaceSize(w, h);
-  form.Activate();
-  return SavePictureSvg(path, w, h, [&form](Canvas& c) { form.Paint(c); });
+std::string VerdelingForm::WriteSvg(const std::string& path) const {
+  return SavePictureSvg(path, pixelWidth_, pixelHeight_, [this](Canvas& c) { Paint(c); });
 }
 
 VerdelingForm::VerdelingForm(AnalysisState& state, Host& host) : state_(state), host_(host) {

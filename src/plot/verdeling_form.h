@@ -51,6 +51,9 @@ class VerdelingForm : public Screen {
   // and 0.8 of its height.
   void SetSurfaceSize(int pixelWidth, int pixelHeight);
   void Paint(Canvas& canvas) const;
+  // The picture as it stands, written as an SVG picture of the surface size (the
+  // command line's --density-svg). Returns "" or the reason of a failure.
+  std::string WriteSvg(const std::string& path) const;
 
   // "Save Picture": the save dialog and `writer` (SVG without one).
   std::string MenuSavePictureClick(const PictureWriter& writer = {});
@@ -71,11 +74,6 @@ class VerdelingForm : public Screen {
   DensityPicture pic_;
   int pixelWidth_ = 1280, pixelHeight_ = 800;
 };
-
-// The frequency picture of the screen last activated (ActiveScreen, MethodCode and
-// its results), written as an SVG picture of w x h pixels (the command line's
-// --density-svg). Returns "" or the reason of a failure.
-std::string WriteDensitySvg(AnalysisState& state, Host& host, const std::string& path, int w = 1280, int h = 800);
 
 // The largest number of abscissae the density is drawn at; a finer step that
 // would need more is widened to this many points over the same range.

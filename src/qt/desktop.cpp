@@ -32,16 +32,6 @@ Host& hostOr(Host* given, std::unique_ptr<QtHost>& own) {
   return *own;
 }
 
-// Creates a screen, hands it to the application under its tab key, and returns it.
-template <class Form>
-Form& adopt(Application& app, const std::string& key, std::function<void(Form&)> status = {}) {
-  auto form = std::make_unique<Form>(app.state, app.host);
-  Form& f = *form;
-  std::function<void()> run;
-  if (status) run = [&f, status] { status(f); };
-  app.Adopt(key, std::move(form), std::move(run));
-  return f;
-}
 }  // namespace
 
 Desktop::Desktop(Host* givenHost, QObject* parent)
@@ -52,15 +42,15 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
       nav(app.nav),
       basis(app.basis),
       data(app.dataCtrl),
-      limits(adopt<GrenzenForm>(app, kTabLimits, [](GrenzenForm& f) { f.BasisStatus(); })),
-      descript(adopt<DescriptForm>(app, kTabDescript, [](DescriptForm& f) { f.BasisDescStat(); })),
-      tests(adopt<PercExForm>(app, kTabTests, [](PercExForm& f) { f.BasisStatus(); })),
-      ucl(adopt<UCLForm>(app, kTabMean)),
-      bayes(adopt<BayesForm>(app, kTabBayes)),
-      compare(adopt<TwoSampCompForm>(app, kTabCompare)),
-      plot(adopt<PlotForm>(app, kTabPlot, [](PlotForm& f) { f.PlotStatus(); })),
-      assess(adopt<AssessForm>(app, kTabAssess)),
-      verdeling(app.state, app.host) {
+      limits(app.limits),
+      descript(app.descript),
+      tests(app.tests),
+      ucl(app.ucl),
+      bayes(app.bayes),
+      compare(app.compare),
+      plot(app.plot),
+      assess(app.assess),
+      verdeling(app.verdeling) {
   if (ownHost_) ownHost_->setWindow(&window);
 
   basisWidget = new BasisWidget(basis);
@@ -88,16 +78,11 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
   // screen's menu, whose caption turns into "Close Image" while it is shown.
   plot.showFrequencyPicture = [this] { verdelingWidget->open(); };
   // The mean UCL and descriptive statistics screens have the same command.
-  verdeling.closeImage = [this] {
-    if (tests.MenuFreqDist.text == Str(5001)) tests.MenuFreqDistClick();
-    if (ucl.MenuFreqDist.text == Str(5001)) ucl.MenuFreqDistClick();
-    if (descript.MenuFreqDist.text == Str(5001)) descript.MenuFreqDistClick();
-  };
-  auto wireFreqDist = [this](QAction* action, Control& command, std::function<void()> toggle) {
-    connect(action, &QAction::triggered, this, [this, &command, toggle] {
-      ScreenWidget::forward([this, &command, toggle] {
+  auto wireFreqDist = [this](QAction* action, const bool& shown, std::function<void()> toggle) {
+    connect(action, &QAction::triggered, this, [this, &shown, toggle] {
+      ScreenWidget::forward([this, &shown, toggle] {
         toggle();
-        if (command.text == Str(5001))
+        if (shown)
           verdelingWidget->open();
         else
           verdeling.MenuCloseImageClick();
@@ -105,16 +90,9 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
       verdelingWidget->render();
     });
   };
-  wireFreqDist(testsWidget->MenuFreqDist, tests.MenuFreqDist, [this] { tests.MenuFreqDistClick(); });
-  wireFreqDist(uclWidget->MenuFreqDist, ucl.MenuFreqDist, [this] { ucl.MenuFreqDistClick(); });
-  wireFreqDist(descriptWidget->MenuFreqDist, descript.MenuFreqDist, [this] { descript.MenuFreqDistClick(); });
-
-  nav.RegisterCommand(kCmdJahr, [this] { ucl.PressJahr(); });
-  nav.RegisterCommand(kCmdLand, [this] { ucl.PressLand(); });
-  nav.RegisterCommand(kCmdLeidel, [this] { tests.PressLeidel(); });
-  nav.RegisterCommand(kCmdWilks, [this] { tests.PressWilks(); });
-  nav.RegisterCommand(kCmdEN689, [this] { tests.PressEn689(); });
-  tests.showMainWindow = [this] { nav.Show(kTabStart); };
+  wireFreqDist(testsWidget->MenuFreqDist, tests.FreqDistShown, [this] { tests.MenuFreqDistClick(); });
+  wireFreqDist(uclWidget->MenuFreqDist, ucl.FreqDistShown, [this] { ucl.MenuFreqDistClick(); });
+  wireFreqDist(descriptWidget->MenuFreqDist, descript.FreqDistShown, [this] { descript.MenuFreqDistClick(); });
 
   buildMenus();
   attachPrinting(*this);
@@ -160,18 +138,7 @@ void Desktop::start() {
 }
 
 void Desktop::openDropped(const QString& path) {
-  ScreenWidget::forward([this, path] {
-    // As the open command: unsaved results first, and a loaded series is closed
-    // only when the file is accepted.
-    if (!nav.MayDropSeries()) return;
-    state.DataType = "R";
-    if (QdxOpenPath(state, host, path.toStdString())) {
-      state.ModifyMode = false;
-      nav.Show(kTabRaw);
-    } else if (nav.CurrentKey() == kTabStart) {
-      basis.BasisStatus();
-    }
-  });
+  ScreenWidget::forward([this, path] { basis.OpenDroppedFile(path.toStdString()); });
 }
 
 void Desktop::redraw() {
@@ -297,20 +264,23 @@ void Desktop::renderMenus() {
   render(MenuIndex, b.MenuIndex);
   render(MenuSearch, b.MenuSearch);
   render(MenuAbout, b.MenuAbout);
-  // The menus follow the state on every screen: a method or screen command is
-  // offered when the navigation would open its screen now.
-  const bool tests = TabOpens(state, kTabTests), mean = TabOpens(state, kTabMean);
-  menuTools->menuAction()->setVisible(b.menuTools.visible || nav.CurrentKey() != kTabStart);
-  menuExtrPol->menuAction()->setEnabled(tests || mean);
-  MenuMean->menuAction()->setEnabled(mean);
-  MenuPercEx->menuAction()->setEnabled(tests);
-  for (QAction* a : {MenuLand, MenuJahr}) a->setEnabled(mean);
-  for (QAction* a : {MenuLeid, MenuWilks, MenuTugg}) a->setEnabled(tests);
-  MenuPlot->setEnabled(TabOpens(state, kTabPlot) && widgetOf(kTabPlot) != nullptr);
-  MenuCompare->setEnabled(TabOpens(state, kTabCompare));
+  // The Tools menu follows the state on every screen (Application::MenuStatus).
+  app.MenuStatus();
+  const Application::ToolMenus& m = app.toolMenus;
+  menuTools->menuAction()->setVisible(m.menuTools.visible);
+  menuExtrPol->menuAction()->setEnabled(m.menuExtrPol.enabled);
+  MenuMean->menuAction()->setEnabled(m.MenuMean.enabled);
+  MenuPercEx->menuAction()->setEnabled(m.MenuPercEx.enabled);
+  MenuLand->setEnabled(m.MenuLand.enabled);
+  MenuJahr->setEnabled(m.MenuJahr.enabled);
+  MenuLeid->setEnabled(m.MenuLeid.enabled);
+  MenuWilks->setEnabled(m.MenuWilks.enabled);
+  MenuTugg->setEnabled(m.MenuTugg.enabled);
+  MenuPlot->setEnabled(m.MenuPlot.enabled && widgetOf(kTabPlot) != nullptr);
+  MenuCompare->setEnabled(m.MenuCompare.enabled);
   MenuAssess->setText(QString::fromStdString(Str(18000)));
-  MenuAssess->setVisible(b.MenuCompare.visible);
-  MenuAssess->setEnabled(TabOpens(state, kTabAssess));
+  MenuAssess->setVisible(m.MenuAssess.visible);
+  MenuAssess->setEnabled(m.MenuAssess.enabled);
 
   // The assessment report: for a series whose statistics stand.
   if (reportExport) {

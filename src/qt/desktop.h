@@ -74,8 +74,8 @@ class Desktop : public QObject {
   BayesForm& bayes;
   TwoSampCompForm& compare;
   PlotForm& plot;
-  AssessForm& assess;       // the EN 689 assessment, opened from the Tools menu
-  VerdelingForm verdeling;  // the frequency picture, a window of its own
+  AssessForm& assess;        // the EN 689 assessment, opened from the Tools menu
+  VerdelingForm& verdeling;  // the frequency picture, a window of its own
 
   MainWindow window;
   BasisWidget* basisWidget;

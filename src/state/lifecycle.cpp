@@ -38,6 +38,18 @@ void UpdateStatusFlags(AnalysisState& state) {
   }
 }
 
+int SeriesCount(const AnalysisState& state) {
+  if (!(state.SampleSize >= 1) || state.RawValues.size() < 2) return 0;
+  const double cap = static_cast<double>(state.RawValues.size() - 1);
+  return static_cast<int>(std::min(std::floor(state.SampleSize + 1e-9), cap));
+}
+
+std::span<const double> SeriesResults(const AnalysisState& state) {
+  const int n = SeriesCount(state);
+  if (n < 1) return {};
+  return std::span<const double>(state.RawValues).subspan(1, static_cast<std::size_t>(n));
+}
+
 void SetDegreesOfFreedom(AnalysisState& state) {
   if (!state.DetectionOn) {
     state.DegreesOfFreedom = state.SampleSize - 1;
@@ -49,39 +61,6 @@ void SetDegreesOfFreedom(AnalysisState& state) {
   double d = static_cast<double>(c / 2 - 1);
   if (d > 2.0 * state.CountInRange) d = 2.0 * state.CountInRange;
   state.DegreesOfFreedom = d;
-}
-
-void GmGsdFromRaw(AnalysisState& state, double& gm, double& gsd) {
-  if (state.SampleSize < 2) return;
-  const int n = usableCount(state.SampleSize, state.RawValues);
-  if (n < 2) return;
-  for (int i = 1; i <= n; ++i) {
-    const double x = state.RawValues[static_cast<std::size_t>(i)];
-    if (!(x > 0) || !std::isfinite(x)) return;  // an incomplete series has no estimates
-  }
-  // Mean of the logarithms, then the sum of squared deviations from it: the same
-  // quantity as S2 - S1^2/N, without the cancellation that makes a series of
-  // equal results look variable.
-  double s1 = 0;
-  for (int i = 1; i <= n; ++i) s1 += std::log(state.RawValues[static_cast<std::size_t>(i)]);
-  const double mean = s1 / n;
-  double ss = 0;
-  for (int i = 1; i <= n; ++i) {
-    const double dev = std::log(state.RawValues[static_cast<std::size_t>(i)]) - mean;
-    ss += dev * dev;
-  }
-  gm = std::exp(mean);
-  if (ss <= 1E-10) {
-    state.EntryState = 4;
-    return;
-  }
-  if (!(state.DegreesOfFreedom > 0)) {
-    // No degrees of freedom left: the dispersion cannot be estimated.
-    state.EntryState = 5;
-    return;
-  }
-  gsd = std::exp(std::sqrt(ss / state.DegreesOfFreedom));
-  if (gsd >= 10000) state.EntryState = 5;
 }
 
 void SortValues(int count, std::vector<double>& values, std::string& sortOrder) {
@@ -102,7 +81,7 @@ void SortValues(int count, std::vector<double>& values, std::string& sortOrder) 
 }
 
 void SetMedian(AnalysisState& state) {
-  const int n = usableCount(state.SampleSize, state.RawValues);
+  const int n = SeriesCount(state);
   if (n < 1) return;
   if (n % 2 == 1) {
     state.MedianPosition = n / 2 + 1;

@@ -1,6 +1,7 @@
 #pragma once
 // The lifecycle procedures of the analysis state.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,14 @@ namespace qdx {
 
 // Recomputes IdentOk, DescStatOk, LimitsOk and the limit defaults.
 void UpdateStatusFlags(AnalysisState& state);
+// The number of results N of the series: SampleSize (a whole number; a rounding
+// error of a computed size is ignored), bounded by the results RawValues holds.
+// 0 for a distribution typed as GM, GSD and M, which holds no results.
+int SeriesCount(const AnalysisState& state);
+// The results 1..N of the series (RawValues without the median in element 0).
+std::span<const double> SeriesResults(const AnalysisState& state);
 // DegreesOfFreedom from SampleSize, DetectionOn and CountInRange.
 void SetDegreesOfFreedom(AnalysisState& state);
-// Sample GM and GSD of RawValues 1..N (divisor: the current DegreesOfFreedom).
-void GmGsdFromRaw(AnalysisState& state, double& gm, double& gsd);
 // Sorts values 1..count ascending (element 0 never moves) and sets sortOrder.
 void SortValues(int count, std::vector<double>& values, std::string& sortOrder);
 // The median of the sorted values 1..N into element 0, and MedianPosition.

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "state/analysis_state.h"
+#include "state/text.h"
+
 namespace qdx {
 namespace {
 
@@ -519,6 +522,18 @@ std::string FormatWithPattern(double value, const std::string& pattern) {
 
 std::string DisplayNumber(double value, int displayWidth) {
   return FormatWithPattern(value, DisplayPattern(value, displayWidth));
+}
+
+std::string ShownNumber(const AnalysisState& state, double value) {
+  return DisplayNumber(value, state.DisplayWidth);
+}
+
+std::string ShownNumberLeft(const AnalysisState& state, double value) {
+  return TrimLeftText(ShownNumber(state, value));
+}
+
+std::string ShownNumberTrimmed(const AnalysisState& state, double value) {
+  return TrimText(ShownNumber(state, value));
 }
 
 }  // namespace qdx

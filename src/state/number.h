@@ -52,4 +52,14 @@ std::string FormatWithPattern(double value, const std::string& pattern);
 // FormatWithPattern(value, DisplayPattern(value, displayWidth)).
 std::string DisplayNumber(double value, int displayWidth);
 
+struct AnalysisState;
+// A number as the screens show it: DisplayNumber at the state's DisplayWidth,
+// leading blanks kept (the right-aligned boxes of the result screens).
+std::string ShownNumber(const AnalysisState& state, double value);
+// The same without its leading blanks (the boxes of the main window and the raw
+// data table).
+std::string ShownNumberLeft(const AnalysisState& state, double value);
+// The same without leading and trailing blanks.
+std::string ShownNumberTrimmed(const AnalysisState& state, double value);
+
 }  // namespace qdx

@@ -5,16 +5,10 @@
 #include "state/number.h"
 #include "state/strings.h"
 #include "state/typed_number.h"
+#include "state/text.h"
 
 namespace qdx {
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const char* blanks = " \t\r\n";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 // One range rule of the table of validators.
 struct Rule {
@@ -36,7 +30,7 @@ void validate(const Rule& rule, AnalysisState& state, Host& host, const std::str
   state.MsgTitle = Str(rule.title) + titleSuffix;
   state.EntryState = 0;
   state.MsgText.clear();
-  const std::string t = trimmed(text);
+  const std::string t = Trim(text, kWhiteSpace);
   if (t.empty()) {
     // The old value stays.
     state.EntryState = 1;
@@ -107,7 +101,7 @@ void ValidateSampleSize2(AnalysisState& state, Host& host, const std::string& te
 }
 
 void ValidateName(AnalysisState& state, Host& host, const std::string& text, std::string& name) {
-  const std::string t = trimmed(text);
+  const std::string t = Trim(text, kWhiteSpace);
   if (!t.empty() && t == name) {
     state.EntryState = 0;
     return;

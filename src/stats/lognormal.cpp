@@ -63,13 +63,9 @@ double AmMaxLikelihood(double gm, double gsd) {
 bool GmUnbiasedKnown(double df, double gsd) { return !(gsd / ((df + 1) * (df + 1)) > 6); }
 
 // GM sum over j >= 0 of (-s^2/4)^j / (j! (m/2 + 1) ... (m/2 + j)).
-double GmUnbiased(AnalysisState& state, double gm, double gsd) {
-  const double m = state.DegreesOfFreedom;
-  state.EntryState = 0;
-  if (!GmUnbiasedKnown(m, gsd)) {
-    state.EntryState = 1;
-    return 0;
-  }
+double GmUnbiased(double df, double gm, double gsd) {
+  const double m = df;
+  if (!GmUnbiasedKnown(df, gsd)) return 0;
   const double s = std::log(gsd);
   const double c = -s * s / 4;
   double t = 1, sum = 1, j = 1;
@@ -81,36 +77,63 @@ double GmUnbiased(AnalysisState& state, double gm, double gsd) {
   return gm * sum;
 }
 
-void ArithMeanSd(AnalysisState& state) {
-  if (state.DataType == "R" && !state.DetectionOn) {
-    // Mean first, then the squared deviations from it: the sum of squares less the
-    // squared sum would lose every digit of the spread of large, close results.
-    const double available = static_cast<double>(state.RawValues.size()) - 1;
-    const int n = static_cast<int>(std::min(std::nearbyint(state.SampleSize), available));
-    if (n < 1) return;
-    double sum = 0;
-    for (int i = 1; i <= n; ++i) {
-      state.LoopIndex = static_cast<std::int16_t>(i);
-      sum += state.RawValues[i];
-    }
-    const double mean = sum / n;
-    double ss = 0;
-    for (int i = 1; i <= n; ++i) ss += (state.RawValues[i] - mean) * (state.RawValues[i] - mean);
-    state.ArithMean = mean;
-    if (ss <= 1e-10) {
-      state.EntryState = 4;
-      return;
-    }
-    state.ArithSd = std::sqrt(ss / (n - 1));
-    if (state.ArithSd >= 10000) state.EntryState = 5;
-    return;
+SampleGmGsdResult SampleGmGsd(std::span<const double> results, double divisor) {
+  SampleGmGsdResult r;
+  const std::size_t n = results.size();
+  if (n < 2) return r;
+  for (const double x : results)
+    if (!(x > 0) || !std::isfinite(x)) return r;  // an incomplete series has no estimates
+  double s1 = 0;
+  for (const double x : results) s1 += std::log(x);
+  const double mean = s1 / static_cast<double>(n);
+  double ss = 0;
+  for (const double x : results) {
+    const double dev = std::log(x) - mean;
+    ss += dev * dev;
   }
-  // The arithmetic mean and standard deviation of the lognormal distribution with
-  // this GM and GSD: GM E and GM E sqrt(E^2 - 1), E = exp(s^2/2).
-  const double s = std::log(state.GSD);
+  r.gm = std::exp(mean);
+  if (ss <= 1E-10) {
+    r.status = EstimateStatus::NoSpread;
+    return r;
+  }
+  if (!(divisor > 0)) {
+    r.status = EstimateStatus::NoDegrees;
+    return r;
+  }
+  r.gsd = std::exp(std::sqrt(ss / divisor));
+  r.status = r.gsd >= 10000 ? EstimateStatus::TooDispersed : EstimateStatus::Ok;
+  return r;
+}
+
+MeanSd ArithMeanSdOfResults(std::span<const double> results) {
+  MeanSd r;
+  const std::size_t n = results.size();
+  if (n < 1) return r;
+  // Mean first, then the squared deviations from it: the sum of squares less the
+  // squared sum would lose every digit of the spread of large, close results.
+  double sum = 0;
+  for (const double x : results) sum += x;
+  const double mean = sum / static_cast<double>(n);
+  double ss = 0;
+  for (const double x : results) ss += (x - mean) * (x - mean);
+  r.mean = mean;
+  if (ss <= 1e-10) {
+    r.status = EstimateStatus::NoSpread;
+    return r;
+  }
+  r.sd = std::sqrt(ss / static_cast<double>(n - 1));
+  r.status = r.sd >= 10000 ? EstimateStatus::TooDispersed : EstimateStatus::Ok;
+  return r;
+}
+
+MeanSd ArithMeanSdOfLognormal(double gm, double gsd) {
+  MeanSd r;
+  const double s = std::log(gsd);
   const double e = std::exp(s * s / 2);
-  state.ArithMean = state.GM * e;
-  state.ArithSd = state.GM * e * std::sqrt(std::expm1(s * s));
+  r.mean = gm * e;
+  r.sd = gm * e * std::sqrt(std::expm1(s * s));
+  r.status = EstimateStatus::Ok;
+  return r;
 }
 
 }  // namespace qdx

@@ -1,24 +1,70 @@
 #include "ui/application.h"
 
 #include "files/log_file.h"
+#include "state/strings.h"
 #include "state/version.h"
 #include "stats/coefficients.h"
 
 namespace qdx {
 
+namespace {
+// The texts every screen composes its caption from, before any screen is built.
+AnalysisState& withVersionTexts(AnalysisState& s) {
+  s.Cr = std::string("\r");
+  s.VersionText = MakeVersionText();
+  return s;
+}
+}  // namespace
+
 Application::Application(Host& h)
-    : host(h), nav(state, h), basis(state, h, nav), dataCtrl(state, h, nav) {
+    : host(h),
+      nav(withVersionTexts(state), h),
+      basis(state, h, nav),
+      dataCtrl(state, h, nav),
+      limits(state, h),
+      descript(state, h),
+      plot(state, h),
+      tests(state, h),
+      ucl(state, h),
+      bayes(state, h),
+      compare(state, h),
+      assess(state, h),
+      verdeling(state, h) {
+  // The screens under their tabs, each with the status procedure a tab click runs first.
   nav.Register(kTabStart, &basis, [this] { basis.BasisStatus(); });
   nav.Register(kTabRaw, &dataCtrl, [this] { dataCtrl.DataCtrlStatus(); });
+  nav.Register(kTabLimits, &limits, [this] { limits.BasisStatus(); });
+  nav.Register(kTabDescript, &descript, [this] { descript.BasisDescStat(); });
+  nav.Register(kTabPlot, &plot, [this] { plot.PlotStatus(); });
+  nav.Register(kTabTests, &tests, [this] { tests.BasisStatus(); });
+  nav.Register(kTabMean, &ucl);
+  nav.Register(kTabBayes, &bayes);
+  nav.Register(kTabCompare, &compare);
+  nav.Register(kTabAssess, &assess);
+
+  // The commands the method menus press on their screens.
+  nav.RegisterCommand(kCmdJahr, [this] { ucl.PressJahr(); });
+  nav.RegisterCommand(kCmdLand, [this] { ucl.PressLand(); });
+  nav.RegisterCommand(kCmdLeidel, [this] { tests.PressLeidel(); });
+  nav.RegisterCommand(kCmdWilks, [this] { tests.PressWilks(); });
+  nav.RegisterCommand(kCmdEN689, [this] { tests.PressEn689(); });
+
+  // Calls between screens.
   nav.SetCloseAllData([this] {
     basis.Sluiten();
     dataCtrl.Clear();
   });
+  tests.showMainWindow = [this] { nav.Show(kTabStart); };
+  // Closing the frequency picture restores the command of every screen that opened it.
+  verdeling.closeImage = [this] {
+    if (tests.FreqDistShown) tests.MenuFreqDistClick();
+    if (ucl.FreqDistShown) ucl.MenuFreqDistClick();
+    if (descript.FreqDistShown) descript.MenuFreqDistClick();
+  };
 }
 
 void Application::Start(const std::string& coefficientFolder) {
-  state.Cr = std::string("\r");
-  state.VersionText = MakeVersionText();
+  withVersionTexts(state);
   LoadCoefficientFiles(coefficientFolder);
   // A coefficient file in use is named in every log block; a refused one in a warning.
   SetLogNoteLines(CoefficientFileMessages(true));
@@ -29,6 +75,22 @@ void Application::Start(const std::string& coefficientFolder) {
   state.Duration.clear();
   state.ReferencePeriod.clear();
   nav.Show(kTabStart);
+}
+
+void Application::MenuStatus() {
+  const bool tests = TabOpens(state, kTabTests), mean = TabOpens(state, kTabMean);
+  ToolMenus& m = toolMenus;
+  m.menuTools = basis.menuTools;
+  m.menuTools.visible = basis.menuTools.visible || nav.CurrentKey() != kTabStart;
+  m.menuExtrPol.enabled = tests || mean;
+  m.MenuMean.enabled = mean;
+  m.MenuPercEx.enabled = tests;
+  m.MenuLand.enabled = m.MenuJahr.enabled = mean;
+  m.MenuLeid.enabled = m.MenuWilks.enabled = m.MenuTugg.enabled = tests;
+  m.MenuPlot.enabled = TabOpens(state, kTabPlot) && nav.ScreenOf(kTabPlot) != nullptr;
+  m.MenuCompare.enabled = TabOpens(state, kTabCompare);
+  m.MenuAssess.visible = basis.MenuCompare.visible;
+  m.MenuAssess.enabled = TabOpens(state, kTabAssess) && nav.ScreenOf(kTabAssess) != nullptr;
 }
 
 void Application::Adopt(const std::string& key, std::unique_ptr<Screen> screen, std::function<void()> status) {

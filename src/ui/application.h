@@ -1,14 +1,29 @@
 #pragma once
-// The application object: it owns the one AnalysisState, the navigation and the
-// screens, and wires them together. Front ends (desktop, command line, tests)
-// build one, add the screens they have, and drive it through the screens'
-// methods and the navigation.
+// The application object: it owns the one AnalysisState, the navigation and
+// every screen, and wires them together: each screen under its tab key with its
+// status procedure, each method command on the screen that carries it out, and
+// the calls between screens. The desktop and the command line build one and
+// drive it; neither builds or registers a screen of its own.
+//
+// A new screen: a member below, one Register line (and its commands) in the
+// constructor in application.cpp; then its widget in the desktop's page table
+// (src/qt/desktop.cpp) and, when the command line runs it, a command in
+// src/cli/cli_run.cpp that activates it by its key.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "analyses/assess_form.h"
+#include "analyses/bayes_form.h"
+#include "analyses/descript_form.h"
+#include "analyses/grenzen_form.h"
+#include "analyses/perc_ex_form.h"
+#include "analyses/two_samp_comp_form.h"
+#include "analyses/ucl_form.h"
+#include "plot/plot_form.h"
+#include "plot/verdeling_form.h"
 #include "state/analysis_state.h"
 #include "state/host.h"
 #include "ui/basis_form.h"
@@ -26,14 +41,36 @@ class Application {
   // main window.
   void Start(const std::string& coefficientFolder = "");
 
-  // Takes a screen into the application and registers it under its tab key.
+  // The shared Tools menu as every screen shows it: a method or screen command is
+  // offered when the navigation would open its screen now; the menu itself stands
+  // on every screen but the start screen's first look. MenuStatus works it out.
+  struct ToolMenus {
+    Control menuTools, menuExtrPol, MenuMean, MenuPercEx, MenuLand, MenuJahr, MenuLeid, MenuWilks, MenuTugg,
+        MenuPlot, MenuCompare, MenuAssess;
+  };
+  ToolMenus toolMenus;
+  void MenuStatus();
+
+  // Takes a screen into the application and registers it under its tab key, in
+  // place of the screen built for that key (tests put stand-ins there).
   void Adopt(const std::string& key, std::unique_ptr<Screen> screen, std::function<void()> status = {});
 
+  // The state comes first: the screens compose their captions from its version
+  // text when they are built.
   AnalysisState state;
   Host& host;
   Navigator nav;
   BasisForm basis;
   DataCtrlForm dataCtrl;
+  GrenzenForm limits;
+  DescriptForm descript;
+  PlotForm plot;
+  PercExForm tests;
+  UCLForm ucl;
+  BayesForm bayes;
+  TwoSampCompForm compare;
+  AssessForm assess;
+  VerdelingForm verdeling;  // the frequency picture, a window of its own
 
  private:
   std::vector<std::unique_ptr<Screen>> adopted_;

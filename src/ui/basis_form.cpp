@@ -5,21 +5,14 @@
 
 #include "files/qdx_file.h"
 #include "state/lifecycle.h"
+#include "state/number.h"
+#include "state/steps.h"
 #include "state/strings.h"
+#include "state/text.h"
 #include "state/validators.h"
-#include "ui/steps.h"
 #include "ui/ui_common.h"
 
 namespace qdx {
-namespace {
-
-std::string trimmed(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-}  // namespace
 
 BasisForm::BasisForm(AnalysisState& state, Host& host, Navigator& nav)
     : state_(state), host_(host), nav_(nav) {
@@ -125,7 +118,7 @@ void BasisForm::BasisStatus() {
     IdentFrame.visible = true;
     DescriptFrame.visible = false;
     NameTxB.text = state_.ExposureName;
-    SampSizTxB.text = state_.SampleSize > 0 ? ShownNumber(state_, state_.SampleSize) : std::string();
+    SampSizTxB.text = state_.SampleSize > 0 ? ShownNumberLeft(state_, state_.SampleSize) : std::string();
     OriModiCmd.visible = false;
     sizeNewSeries();
     SampSizTxB.locked = !sampleSizeEditable();
@@ -140,15 +133,15 @@ void BasisForm::BasisStatus() {
     IdentFrame.visible = true;
     CmdContinu.visible = false;
     NameTxB.text = state_.ExposureName;
-    SampSizTxB.text = state_.SampleSize > 1 ? ShownNumber(state_, state_.SampleSize) : std::string();
+    SampSizTxB.text = state_.SampleSize > 1 ? ShownNumberLeft(state_, state_.SampleSize) : std::string();
     const bool gmIn = state_.GM >= 0.0001 && state_.GM <= 10000;
-    GMTxB.text = gmIn ? ShownNumber(state_, state_.GM) : std::string();
+    GMTxB.text = gmIn ? ShownNumberLeft(state_, state_.GM) : std::string();
     // GSD = 1.001 is accepted but its box stays empty: only a GSD above it is shown.
-    GSDTxB.text = state_.GSD > 1.001 && state_.GSD <= 1000 ? ShownNumber(state_, state_.GSD) : std::string();
+    GSDTxB.text = state_.GSD > 1.001 && state_.GSD <= 1000 ? ShownNumberLeft(state_, state_.GSD) : std::string();
     if (state_.IdentOk) {
       DescriptFrame.visible = true;
       SetDegreesOfFreedom(state_);
-      DegreesLbl.text = ShownNumber(state_, state_.DegreesOfFreedom);
+      DegreesLbl.text = ShownNumberLeft(state_, state_.DegreesOfFreedom);
       DimLbl.text = state_.Unit;
       if (!state_.DescStatOk) {
         menuExtrPol.visible = false;
@@ -226,12 +219,23 @@ void BasisForm::MenuNewQdxFilClick() {
 void BasisForm::MenuOpenClick() {
   if (!nav_.MayDropSeries()) return;
   state_.DataType = std::string("R");
-  if (QdxOpen(state_, host_)) {
-    state_.ModifyMode = false;
-    nav_.Show(kTabRaw);
-    return;
-  }
-  BasisStatus();
+  if (!openedFile(QdxOpen(state_, host_))) BasisStatus();
+}
+
+void BasisForm::OpenDroppedFile(const std::string& path) {
+  // As the open command: unsaved results first, and a loaded series is closed
+  // only when the file is accepted.
+  if (!nav_.MayDropSeries()) return;
+  state_.DataType = std::string("R");
+  // A drop may come while another screen is shown: only the start screen is refreshed.
+  if (!openedFile(QdxOpenPath(state_, host_, path)) && nav_.CurrentKey() == kTabStart) BasisStatus();
+}
+
+bool BasisForm::openedFile(bool opened) {
+  if (!opened) return false;
+  state_.ModifyMode = false;
+  nav_.Show(kTabRaw);
+  return true;
 }
 
 void BasisForm::CmdContinuClick() {
@@ -286,7 +290,7 @@ void BasisForm::NameTxBLeave(const std::string& text) {
 }
 
 bool BasisForm::SampSizTxBGotFocus() {
-  if (!trimmed(state_.ExposureName).empty()) return true;
+  if (!Trim(state_.ExposureName, kBlanksTabs).empty()) return true;
   focus = "NameTxB";
   return false;
 }
@@ -315,7 +319,7 @@ void BasisForm::GMTxBLeave(const std::string& text) {
   if (GMTxB.locked || text == GMTxB.text) return;
   ValidateGM(state_, host_, text, state_.GM);
   if (state_.DataType == "D") {
-    const int len = static_cast<int>(trimmed(text).size());
+    const int len = static_cast<int>(Trim(text, kBlanksTabs).size());
     if (len > state_.DisplayWidth) state_.DisplayWidth = static_cast<std::int16_t>(std::min(len, 30));
   }
   BasisStatus();
@@ -325,7 +329,7 @@ void BasisForm::GSDTxBLeave(const std::string& text) {
   if (GSDTxB.locked || text == GSDTxB.text) return;
   ValidateGSD(state_, host_, text, state_.GSD);
   if (state_.DataType == "D") {
-    const int len = static_cast<int>(trimmed(text).size());
+    const int len = static_cast<int>(Trim(text, kBlanksTabs).size());
     if (len > state_.DisplayWidth) state_.DisplayWidth = static_cast<std::int16_t>(std::min(len, 30));
   }
   BasisStatus();
@@ -339,7 +343,7 @@ void BasisForm::applyStep(double& value, double newValue, int message, int title
     state_.MsgText = Str(message);
     host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Information);
   }
-  box.text = ShownNumber(state_, value);
+  box.text = ShownNumberLeft(state_, value);
   BasisStatus();
 }
 

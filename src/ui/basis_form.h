@@ -27,6 +27,9 @@ class BasisForm : public Screen {
   void DesOptClick();
   void MenuNewQdxFilClick();
   void MenuOpenClick();
+  // A raw data file dropped on the window: opened as "&Open *.QDX File" opens the
+  // file its dialog gives; a refused file leaves the loaded series as it was.
+  void OpenDroppedFile(const std::string& path);
   void CmdContinuClick();
   void MenuCloseClick();
   void MenuExitClick();
@@ -68,6 +71,8 @@ class BasisForm : public Screen {
   Control MenuHelp, MenuContents, MenuIndex, MenuSearch, MenuAbout;
 
  private:
+  // After an open: the raw data table of an accepted file; false when it was refused.
+  bool openedFile(bool opened);
   struct ModifyRecord {
     std::string name;
     double sampleSize = 0, degreesOfFreedom = 0, gm = 0, gsd = 0;

@@ -10,6 +10,7 @@
 #include "state/number.h"
 #include "state/strings.h"
 #include "state/typed_number.h"
+#include "state/text.h"
 #include "ui/ui_common.h"
 
 namespace qdx {
@@ -17,12 +18,6 @@ namespace {
 
 constexpr int kMaxResults = 2000;
 constexpr double kLowestResult = 1E-10, kHighestResult = 1E+10;
-
-std::string trimmed(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 // The width a result's text claims for the display: the length of its general
 // text, or the position of its exponent letter.
@@ -68,11 +63,7 @@ DataCtrlForm::DataCtrlForm(AnalysisState& state, Host& host, Navigator& nav)
   Clear();
 }
 
-int DataCtrlForm::resultCount() const {
-  if (!(state_.SampleSize > 0)) return 0;
-  const double stored = static_cast<double>(state_.RawValues.empty() ? 0 : state_.RawValues.size() - 1);
-  return static_cast<int>(std::min(std::floor(state_.SampleSize), stored));
-}
+int DataCtrlForm::resultCount() const { return SeriesCount(state_); }
 
 std::string DataCtrlForm::columnCaption(int column) const {
   static const int ids[] = {600, 602, 604, 606};
@@ -84,13 +75,13 @@ std::string DataCtrlForm::cellText(int row, int column) const {
   const double x = state_.RawValues[static_cast<std::size_t>(row + 1)];
   switch (column) {
     case 0:
-      return ShownNumber(state_, row + 1);
+      return ShownNumberLeft(state_, row + 1);
     case 1:
       if (state_.DetectionOn && x <= state_.Loq) return "<";
       if (state_.DetectionOn && x >= state_.UpperLimit) return ">";
       return "=";
     case 2:
-      return ShownNumber(state_, x);
+      return ShownNumberLeft(state_, x);
     case 3:
       return state_.Unit;
     default:
@@ -116,7 +107,7 @@ int DataCtrlForm::rangeProblem(const std::vector<double>& values, int n) {
 
 bool DataCtrlForm::refuseTwoValues(const std::string& text) {
   state_.MsgTitle = Str(1518);
-  state_.MsgText = Str(937) + trimmed(text);
+  state_.MsgText = Str(937) + Trim(text, kWhiteSpace);
   host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
   return false;
 }
@@ -155,7 +146,7 @@ bool DataCtrlForm::refuseText(const std::string& message) {
 }
 
 bool DataCtrlForm::readCell(int row, const std::string& text, double& value, bool whole) {
-  const std::string t = trimmed(text);
+  const std::string t = Trim(text, kWhiteSpace);
   if (IsBelowLimitText(t)) return refuseText(BelowLimitRefusal(RowName(row + 1), t));
   if (HoldsTwoValues(t)) return refuseText(RowName(row + 1) + ": " + Str(937) + t);
   // An empty cell is a result still to be typed (0: the series is incomplete).
@@ -333,7 +324,7 @@ bool DataCtrlForm::PasteResults(int row, const std::vector<std::string>& texts) 
     // Every pasted cell is one result in full; the first one that is not is
     // named with its row and text, and the paste changes nothing.
     const int at = row + static_cast<int>(i);
-    const std::string t = trimmed(texts[i]);
+    const std::string t = Trim(texts[i], kWhiteSpace);
     double v = 0;
     if (!readCell(at, t.empty() ? std::string("?") : t, v, false)) return false;
     if (!(v >= kLowestResult && v <= kHighestResult)) {
@@ -400,8 +391,8 @@ void DataCtrlForm::DataCtrlStatus() {
       if (state_.RawValues[static_cast<std::size_t>(i)] < state_.RawValues[static_cast<std::size_t>(i - 1)])
         state_.SortOrder = "Onbekend";
     if (state_.SortOrder == "Onbekend") SortValues(n, state_.RawValues, state_.SortOrder);
-    LowestValLbl.text = ShownNumber(state_, state_.RawValues[1]);
-    HighestValLbl.text = ShownNumber(state_, state_.RawValues[static_cast<std::size_t>(n)]);
+    LowestValLbl.text = ShownNumberLeft(state_, state_.RawValues[1]);
+    HighestValLbl.text = ShownNumberLeft(state_, state_.RawValues[static_cast<std::size_t>(n)]);
     SetMedian(state_);
     state_.TransValues.assign(static_cast<std::size_t>(n + 1), 0.0);
     for (int i = 0; i <= n; ++i)
@@ -418,7 +409,7 @@ void DataCtrlForm::DataCtrlStatus() {
   menuTools.visible = state_.DescStatOk;
   menuExtrPol.enabled = state_.DescStatOk && state_.LimitsOk;
   DataGrid.text = state_.ExposureName;
-  SampSizValLbl.text = ShownNumber(state_, n);
+  SampSizValLbl.text = ShownNumberLeft(state_, n);
   showDetection();
   tabs = TabStrip(state_, kTabRaw);
 }
@@ -455,20 +446,19 @@ void DataCtrlForm::deriveEstimates() {
     return;
   }
   state_.DegreesOfFreedom = n - 1;
-  double gm = 0, gsd = 0;
+  // What the results do not give reads 0 here.
   state_.EntryState = 0;
-  GmGsdFromRaw(state_, gm, gsd);
-  state_.GM = gm;
-  state_.GSD = gsd;
+  state_.GM = state_.GSD = 0;
+  RefreshSampleEstimates(state_);
   state_.RegressionEstimates = false;
   state_.RegressionNote.clear();
 }
 
 void DataCtrlForm::showDetection() {
   if (state_.DetectionOn && FrmDetec.visible) {
-    DetecLTxb.text = ShownNumber(state_, state_.Loq);
-    DetecUTxb.text = ShownNumber(state_, state_.UpperLimit);
-    CountValLbl.text = ShownNumber(state_, state_.CountInRange);
+    DetecLTxb.text = ShownNumberLeft(state_, state_.Loq);
+    DetecUTxb.text = ShownNumberLeft(state_, state_.UpperLimit);
+    CountValLbl.text = ShownNumberLeft(state_, state_.CountInRange);
   } else {
     DetecLTxb.text.clear();
     DetecUTxb.text.clear();
@@ -491,7 +481,7 @@ void DataCtrlForm::leaveLimit(const std::string& text, bool lower) {
   if (HoldsSecondNumber(text)) {
     // Two values in one box are refused, never merged: the limit stays.
     state_.MsgTitle = Str(lower ? 1721 : 1722);
-    state_.MsgText = Str(937) + trimmed(text);
+    state_.MsgText = Str(937) + Trim(text, kWhiteSpace);
     host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
     focus = lower ? "DetecLTxb" : "DetecUTxb";
     showDetection();
@@ -505,7 +495,7 @@ void DataCtrlForm::leaveLimit(const std::string& text, bool lower) {
   state_.MsgText.clear();
   if (lower) ControleOndergrens(state_, v);
   else ControleBovengrens(state_, v);
-  if (!trimmed(state_.MsgText).empty()) {
+  if (!Trim(state_.MsgText, kWhiteSpace).empty()) {
     host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
     focus = lower ? "DetecLTxb" : "DetecUTxb";
   }
@@ -582,7 +572,7 @@ void DataCtrlForm::MenuExitClick() { nav_.MenuExit(); }
 bool DataCtrlForm::QueryClose() { return nav_.QueryClose(); }
 
 void DataCtrlForm::PrintMenuOpening() {
-  const bool named = !trimmed(state_.ExposureName).empty();
+  const bool named = !Trim(state_.ExposureName, kWhiteSpace).empty();
   MenuLog.text = LogMenuCaption(state_);
   MenuLog.enabled = MenuPrinterPrint.enabled = named;
 }

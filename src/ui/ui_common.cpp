@@ -6,14 +6,6 @@
 
 namespace qdx {
 
-inline namespace main_window {
-std::string ShownNumber(const AnalysisState& state, double value) {
-  std::string s = DisplayNumber(value, state.DisplayWidth);
-  std::size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b);
-}
-}  // namespace main_window
-
 void RefreshFlags(AnalysisState& state) {
   UpdateStatusFlags(state);
   if (state.DataType == "R" && state.DataIncomplete) state.DescStatOk = false;

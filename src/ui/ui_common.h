@@ -8,13 +8,6 @@
 
 namespace qdx {
 
-// A number as a box or label shows it: the display pattern, leading blanks removed.
-// (Its own inline namespace keeps it apart from the result screens' ShownNumber,
-// which keeps the blanks, when both layers are linked into one program.)
-inline namespace main_window {
-std::string ShownNumber(const AnalysisState& state, double value);
-}
-
 // UpdateStatusFlags, and a raw series that still holds a result <= 0 has no
 // usable statistics.
 void RefreshFlags(AnalysisState& state);

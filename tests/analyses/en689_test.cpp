@@ -12,11 +12,11 @@
 #include <cmath>
 #include <string>
 
-#include "analyses/compliance_text.h"
 #include "analyses/perc_ex_form.h"
 #include "state/number.h"
 #include "state/scripted_host.h"
 #include "state/strings.h"
+#include "state/text.h"
 
 namespace qdx {
 namespace {
@@ -333,8 +333,8 @@ TEST(En689, DecisionNamesItsTestAndThresholdAndWarnsOfFewResults) {
     EXPECT_EQ(comment.rfind(warning, 0) == 0, c.warning) << comment;
     const bool annexF = c.u == 95 && c.d == 70;
     EXPECT_EQ(comment.find("not the EN 689 Annex F test") == std::string::npos, annexF);
-    EXPECT_NE(comment.find("The test measures, with " + compliance_text::Trim(DisplayNumber(c.d, 6)) +
-                           "% confidence, whether less than " + compliance_text::Trim(DisplayNumber(100 - c.u, 6)) + "% of"),
+    EXPECT_NE(comment.find("The test measures, with " + Trim(DisplayNumber(c.d, 6), kBlanksTabs) +
+                           "% confidence, whether less than " + Trim(DisplayNumber(100 - c.u, 6), kBlanksTabs) + "% of"),
               std::string::npos);
   }
 }

@@ -66,9 +66,9 @@ TEST(TwoSampCompForm, ReferenceSampleAgreesWithBoost) {
     const double s1 = std::log(c.gsd), s2 = std::log(c.gsd2);
     const double f = s1 * s1 / (s2 * s2);
     const double pF = bm::cdf(bm::complement(bm::fisher_f(df, df2), f));
-    // Relative 1e-6: the F series is exact to rounding, Paulson's approximation
-    // above 32768 is good to a few units in the fourth decimal of a percent.
-    const double tolF = df * df2 >= 32768 ? 2e-3 : 1e-9;
+    // Absolute 1e-9 percent points: the F tail is exact for every pair of degrees
+    // of freedom (the regularised incomplete beta function), large ones included.
+    const double tolF = 1e-9;
     EXPECT_NEAR(form.result.dispersionPct, twoSided(pF), tolF);
 
     double t, nu;

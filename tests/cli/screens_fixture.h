@@ -20,25 +20,7 @@ namespace qdx::cli_testing {
 
 class Screens {
  public:
-  Screens() : app(host) {
-    app.state.VersionText = MakeVersionText();
-    limits = std::make_unique<GrenzenForm>(app.state, host);
-    descript = std::make_unique<DescriptForm>(app.state, host);
-    tests = std::make_unique<PercExForm>(app.state, host);
-    ucl = std::make_unique<UCLForm>(app.state, host);
-    compare = std::make_unique<TwoSampCompForm>(app.state, host);
-    app.nav.Register(kTabLimits, limits.get(), [this] { limits->BasisStatus(); });
-    app.nav.Register(kTabDescript, descript.get(), [this] { descript->BasisDescStat(); });
-    app.nav.Register(kTabTests, tests.get(), [this] { tests->BasisStatus(); });
-    app.nav.Register(kTabMean, ucl.get());
-    app.nav.Register(kTabCompare, compare.get());
-    app.nav.RegisterCommand(kCmdJahr, [this] { ucl->PressJahr(); });
-    app.nav.RegisterCommand(kCmdLand, [this] { ucl->PressLand(); });
-    app.nav.RegisterCommand(kCmdLeidel, [this] { tests->PressLeidel(); });
-    app.nav.RegisterCommand(kCmdWilks, [this] { tests->PressWilks(); });
-    app.nav.RegisterCommand(kCmdEN689, [this] { tests->PressEn689(); });
-    app.Start();
-  }
+  Screens() : app(host) { app.Start(); }
 
   AnalysisState& state() { return app.state; }
 
@@ -69,11 +51,12 @@ class Screens {
 
   ScriptedHost host;
   Application app;
-  std::unique_ptr<GrenzenForm> limits;
-  std::unique_ptr<DescriptForm> descript;
-  std::unique_ptr<PercExForm> tests;
-  std::unique_ptr<UCLForm> ucl;
-  std::unique_ptr<TwoSampCompForm> compare;
+  // The application's own screens.
+  GrenzenForm* limits = &app.limits;
+  DescriptForm* descript = &app.descript;
+  PercExForm* tests = &app.tests;
+  UCLForm* ucl = &app.ucl;
+  TwoSampCompForm* compare = &app.compare;
 };
 
 }  // namespace qdx::cli_testing

@@ -350,11 +350,15 @@ TEST_F(PlotFormTest, DevelopmentValuesListTheInternalValues) {
   EXPECT_NE(form.LblOntwikkel.text.find("Sample x "), std::string::npos);
 }
 
-TEST(WritePlotSvg, WritesThePlotOfTheStateAsTheScreenWould) {
+TEST(PlotFormWriteSvg, WritesThePictureTheScreenHolds) {
   AnalysisState s = MakeSeries(kTen);
   ScriptedHost host;
+  PlotForm form(s, host);
+  form.TransfCode = "Unt";
+  form.SetSurfaceSize(800, 600);
+  form.PlotStatus();
   const auto path = std::filesystem::temp_directory_path() / "qdx_write_plot.svg";
-  EXPECT_EQ(WritePlotSvg(s, host, "Unt", path.string(), 800, 600), "");
+  EXPECT_EQ(form.WriteSvg(path.string()), "");
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -362,7 +366,7 @@ TEST(WritePlotSvg, WritesThePlotOfTheStateAsTheScreenWould) {
   EXPECT_NE(ss.str().find("exposure data of Toluene"), std::string::npos);  // untransformed heading
   EXPECT_NE(ss.str().find("C(10)=12"), std::string::npos);
   std::filesystem::remove(path);
-  EXPECT_NE(WritePlotSvg(s, host, "", (path / "no" / "such.svg").string()), "");
+  EXPECT_NE(form.WriteSvg((path / "no" / "such.svg").string()), "");
 }
 
 }  // namespace

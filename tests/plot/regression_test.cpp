@@ -97,7 +97,7 @@ TEST(Regression, DoublyCensoredSeriesOfTwenty) {
   EXPECT_NEAR(s.GSD, std::exp(b), 1e-12 * std::exp(b));
   // Every unbiased estimator the other screens read follows the regression's GM, GSD, df.
   EXPECT_DOUBLE_EQ(s.AmU, AmUnbiased(16, s.GM, s.GSD));
-  EXPECT_DOUBLE_EQ(s.GmU, GmUnbiased(s, s.GM, s.GSD));
+  EXPECT_DOUBLE_EQ(s.GmU, GmUnbiased(s.DegreesOfFreedom, s.GM, s.GSD));
   EXPECT_DOUBLE_EQ(s.SdU, std::sqrt(VarianceUnbiased(16, s.GM, s.GSD)));
   EXPECT_EQ(s.RegressionNote, "Double censored");
   EXPECT_EQ(p.heading,

@@ -206,12 +206,14 @@ TEST_F(VerdelingTest, CloseImageHidesAndReturns) {
   EXPECT_EQ(form.MenuCloseImage.text, "Close Image");
 }
 
-TEST_F(VerdelingTest, WriteDensitySvgDrawsTheCallingScreensPicture) {
+TEST_F(VerdelingTest, WriteSvgDrawsTheCallingScreensPicture) {
   state.ActiveScreen = Str(92);
   state.MethodCode = "Ex";
   state.UclAm = std::log(8.0);
   const std::string path = (std::filesystem::temp_directory_path() / "qdx_write_density.svg").string();
-  EXPECT_EQ(WriteDensitySvg(state, host, path, 900, 500), "");
+  form.SetSurfaceSize(900, 500);
+  form.Activate();
+  EXPECT_EQ(form.WriteSvg(path), "");
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();

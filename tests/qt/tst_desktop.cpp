@@ -6,6 +6,9 @@
 // widgets show.
 
 #include <QtTest>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,7 +29,7 @@
 #include "qt/result_widgets.h"
 #include "qt/up_down_buttons.h"
 #include "state/number.h"
-#include "ui/steps.h"
+#include "state/steps.h"
 #include "state/scripted_host.h"
 
 namespace {
@@ -297,7 +300,7 @@ class TstDesktop : public QObject {
 
     // Four results from a spreadsheet over the three empty rows: one is appended.
     raw->DataGrid->setCurrentIndex(raw->model->index(0, 2));
-    raw->pasteText("12,5\r\n8.1 ppm\r\n30\r\n4,25\r\n");
+    paste(raw, "12,5\r\n8.1 ppm\r\n30\r\n4,25\r\n");
     QCOMPARE(raw->SampSizValLbl->text().trimmed(), QString("4"));
     QCOMPARE(cell(raw, 0), 4.25);
     QCOMPARE(cell(raw, 3), 30.0);
@@ -315,7 +318,7 @@ class TstDesktop : public QObject {
     // A line without a number refuses the whole paste.
     const size_t before = host_.messages.size();
     raw->DataGrid->setCurrentIndex(raw->model->index(1, 2));
-    raw->pasteText("7\nn.d.\n9");
+    paste(raw, "7\nn.d.\n9");
     QCOMPARE(host_.messages.size(), before + 1);
     QCOMPARE(host_.messages.back().icon, qdx::MsgIcon::Warning);
     QCOMPARE(raw->SampSizValLbl->text().trimmed(), QString("4"));
@@ -325,7 +328,7 @@ class TstDesktop : public QObject {
     QString many;
     for (int i = 0; i < 1998; ++i) many += "1.5\n";
     raw->DataGrid->setCurrentIndex(raw->model->index(4, 2));
-    raw->pasteText(many);
+    paste(raw, many);
     QCOMPARE(host_.lastText(), std::string("A series holds at most 2000 results. No row was added."));
     QCOMPARE(raw->SampSizValLbl->text().trimmed(), QString("4"));
   }
@@ -400,16 +403,39 @@ class TstDesktop : public QObject {
   void droppedFileOpens() {
     qdx::Desktop d(&host_);
     d.start();
-    d.openDropped(QDX_SOURCE_DIR "/examples/welding_fume_6.qdx");
+    QVERIFY(drop(d, QDX_SOURCE_DIR "/examples/welding_fume_6.qdx"));
     QCOMPARE(d.currentWidget(), d.dataWidget);
     QCOMPARE(d.dataWidget->SampSizValLbl->text().trimmed(), QString("6"));
-    d.openDropped(QDX_SOURCE_DIR "/examples/no_such_file.qdx");
+    QCOMPARE(cell(d.dataWidget, 0), 0.085);  // the lowest of the six results, first
+    QCOMPARE(cell(d.dataWidget, 5), 0.56);
+    // A file that is not a raw data file is not taken at all.
+    QVERIFY(!drop(d, QDX_SOURCE_DIR "/examples/README.md"));
+    QCOMPARE(d.dataWidget->SampSizValLbl->text().trimmed(), QString("6"));
+    QVERIFY(drop(d, QDX_SOURCE_DIR "/examples/no_such_file.qdx"));
     QCOMPARE(host_.messages.back().icon, qdx::MsgIcon::Warning);
     QCOMPARE(d.currentWidget(), d.dataWidget);
     QCOMPARE(d.dataWidget->SampSizValLbl->text().trimmed(), QString("6"));
   }
 
  private:
+  // Ctrl+V on the grid with `text` on the clipboard, as a user pastes.
+  static void paste(qdx::DataCtrlWidget* raw, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(raw->DataGrid, Qt::Key_V, Qt::ControlModifier);
+  }
+  // Drops the file `path` on the main window; true when the window took the drop.
+  static bool drop(qdx::Desktop& d, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = d.window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&d.window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&d.window, &dropped);
+    return dropped.isAccepted();
+  }
+
   qdx::ScriptedHost host_;
 };
 

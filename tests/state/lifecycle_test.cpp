@@ -1,5 +1,5 @@
 // The lifecycle procedures of the analysis state: status flags, degrees of
-// freedom, sample GM/GSD, sorting, the median and close all data. Expected GM
+// freedom, the series count, sorting, the median and close all data. Expected GM
 // and GSD come from closed forms of chosen series (logarithms 0, 1, 2, ...).
 
 #include <gtest/gtest.h>
@@ -95,50 +95,24 @@ AnalysisState seriesOf(const std::vector<double>& values, double dof) {
   return s;
 }
 
-TEST(GmGsdFromRaw, ClosedForms) {
-  const double e = std::exp(1.0);
-  // ln x = 0, 1, 2: mean 1, sum of squares 2.
-  AnalysisState s = seriesOf({1, e, e * e}, 2);
-  double gm = 0, gsd = 0;
-  GmGsdFromRaw(s, gm, gsd);
-  EXPECT_NEAR(gm, e, 1e-15 * e);
-  EXPECT_NEAR(gsd, e, 1e-15 * e);
-  EXPECT_EQ(s.EntryState, 0);
-
-  // The divisor is the degrees of freedom the caller set.
-  s.DegreesOfFreedom = 1;
-  GmGsdFromRaw(s, gm, gsd);
-  EXPECT_NEAR(gsd, std::exp(std::sqrt(2.0)), 1e-14);
-
-  // ln x = 7, -7: GM 1, sum of squares 98, GSD exp(9.9) above 10000.
-  AnalysisState t = seriesOf({std::exp(7.0), std::exp(-7.0)}, 1);
-  GmGsdFromRaw(t, gm, gsd);
-  EXPECT_NEAR(gm, 1, 1e-15);
-  EXPECT_NEAR(gsd, std::exp(std::sqrt(98.0)), 1e-14 * gsd);
-  EXPECT_EQ(t.EntryState, 5);
-}
-
-TEST(GmGsdFromRaw, NoVariabilityLeavesGsd) {
-  for (int n : {2, 7, 2000}) {
-    AnalysisState s = seriesOf(std::vector<double>(static_cast<std::size_t>(n), 1234.567), n - 1);
-    double gm = 0, gsd = 3.5;
-    GmGsdFromRaw(s, gm, gsd);
-    EXPECT_EQ(s.EntryState, 4) << n;
-    EXPECT_EQ(gsd, 3.5);
-    EXPECT_NEAR(gm, 1234.567, 1e-12 * 1234.567);
-  }
-}
-
-TEST(GmGsdFromRaw, NothingForTooFewOrIncompleteResults) {
-  double gm = 9, gsd = 9;
-  AnalysisState one = seriesOf({5}, 0);
-  GmGsdFromRaw(one, gm, gsd);
-  AnalysisState zero = seriesOf({5, 0, 7}, 2);
-  GmGsdFromRaw(zero, gm, gsd);
-  AnalysisState shortArray = seriesOf({5, 6}, 2);
-  shortArray.SampleSize = 50;  // more than the array holds: only what is there counts
-  GmGsdFromRaw(shortArray, gm, gsd);
-  EXPECT_NEAR(gm, std::sqrt(30.0), 1e-14);
+TEST(SeriesCount, TheResultsTheStateHolds) {
+  AnalysisState s = seriesOf({5, 6, 7}, 2);
+  EXPECT_EQ(SeriesCount(s), 3);
+  const std::span<const double> r = SeriesResults(s);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0], 5);
+  EXPECT_EQ(r[2], 7);
+  s.SampleSize = 50;  // more than the array holds: only what is there counts
+  EXPECT_EQ(SeriesCount(s), 3);
+  s.SampleSize = 2.9999999999;  // a computed size with a rounding error
+  EXPECT_EQ(SeriesCount(s), 3);
+  s.SampleSize = 2;
+  EXPECT_EQ(SeriesResults(s).size(), 2u);
+  // A distribution typed as GM, GSD and M holds no results.
+  AnalysisState typed;
+  typed.SampleSize = 12;
+  EXPECT_EQ(SeriesCount(typed), 0);
+  EXPECT_TRUE(SeriesResults(typed).empty());
 }
 
 TEST(SortValues, RulesOfCountAndOrder) {

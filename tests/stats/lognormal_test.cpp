@@ -9,6 +9,7 @@
 
 #include <boost/math/special_functions/hypergeometric_0F1.hpp>
 #include <cmath>
+#include <vector>
 
 namespace qdx {
 namespace {
@@ -17,12 +18,6 @@ namespace {
 double psi(double m, long double t) {
   return static_cast<double>(
       boost::math::hypergeometric_0F1(static_cast<long double>(m) / 2, m * m * t / (2 * (m + 1))));
-}
-
-double gmUnbiased(double df, double gm, double gsd) {
-  AnalysisState state;
-  state.DegreesOfFreedom = df;
-  return GmUnbiased(state, gm, gsd);
 }
 
 TEST(LognormalEstimators, ReproduceTheWorkedValues) {
@@ -43,7 +38,7 @@ TEST(LognormalEstimators, ReproduceTheWorkedValues) {
       EXPECT_PRED2(shown, AmMinMse(r.df, r.gm, r.gsd), r.amMmse) << r.df;
     }
     EXPECT_PRED2(shown, std::sqrt(VarianceUnbiased(r.df, r.gm, r.gsd)), r.sdU) << r.df;
-    EXPECT_PRED2(shown, gmUnbiased(r.df, r.gm, r.gsd), r.gmU) << r.df;
+    EXPECT_PRED2(shown, GmUnbiased(r.df, r.gm, r.gsd), r.gmU) << r.df;
   }
 }
 
@@ -65,7 +60,7 @@ TEST(LognormalEstimators, AgreeWithTheHypergeometricForm) {
       EXPECT_NEAR(VarianceUnbiased(df, gm, gsd), var, 1e-12 * var) << df << " " << gsd;
       if (gsd / ((df + 1) * (df + 1)) <= 6) {
         const double gmU = gm * static_cast<double>(boost::math::hypergeometric_0F1(df / 2.0L + 1, -s2 / 4));
-        EXPECT_NEAR(gmUnbiased(df, gm, gsd), gmU, 1e-12 * gmU) << df << " " << gsd;
+        EXPECT_NEAR(GmUnbiased(df, gm, gsd), gmU, 1e-12 * gmU) << df << " " << gsd;
       }
     }
   }
@@ -80,90 +75,108 @@ TEST(LognormalEstimators, EdgeCases) {
   const double gsd = 1 + 1e-9;
   for (double df : {1.0, 9.0, 500.0}) {
     EXPECT_NEAR(AmUnbiased(df, 5, gsd), 5, 1e-14);
-    EXPECT_NEAR(gmUnbiased(df, 5, gsd), 5, 1e-14);
+    EXPECT_NEAR(GmUnbiased(df, 5, gsd), 5, 1e-14);
     EXPECT_NEAR(AmMaxLikelihood(5, gsd), 5, 1e-14);
     EXPECT_NEAR(std::sqrt(VarianceUnbiased(df, 5, gsd)), 0, 1e-7);
   }
   EXPECT_EQ(VarianceUnbiased(4, 5, 1), 0);
 }
 
-TEST(GmUnbiased, RatioLimitAndEntryState) {
-  AnalysisState state;
-  const struct { double df, gsd; int entryState; bool zero; } rows[] = {
-      {1, 1000, 1, true},   // 1000/4 = 250 > 6
-      {12, 1000, 0, false}, // 1000/169 = 5.92
-      {1, 24, 0, false},    // exactly 6 passes
-      {1, 24.0001, 1, true},
+TEST(GmUnbiased, RatioLimit) {
+  const struct { double df, gsd; bool defined; } rows[] = {
+      {1, 1000, false},   // 1000/4 = 250 > 6
+      {12, 1000, true},   // 1000/169 = 5.92
+      {1, 24, true},      // exactly 6 passes
+      {1, 24.0001, false},
   };
   for (const auto& r : rows) {
-    state.DegreesOfFreedom = r.df;
-    state.EntryState = 3;
-    const double v = GmUnbiased(state, 2, r.gsd);
-    EXPECT_EQ(state.EntryState, r.entryState) << r.df << " " << r.gsd;
-    EXPECT_EQ(v == 0, r.zero) << r.df << " " << r.gsd;
+    EXPECT_EQ(GmUnbiasedKnown(r.df, r.gsd), r.defined) << r.df << " " << r.gsd;
+    EXPECT_EQ(GmUnbiased(r.df, 2, r.gsd) == 0, !r.defined) << r.df << " " << r.gsd;
   }
 }
 
-AnalysisState rawSeries(std::vector<double> values) {
-  AnalysisState s;
-  s.DataType = "R";
-  s.SampleSize = static_cast<double>(values.size());
-  s.RawValues = {0};
-  s.RawValues.insert(s.RawValues.end(), values.begin(), values.end());
-  return s;
+TEST(SampleGmGsd, ClosedForms) {
+  const double e = std::exp(1.0);
+  // ln x = 0, 1, 2: mean 1, sum of squares 2.
+  const std::vector<double> three = {1, e, e * e};
+  SampleGmGsdResult r = SampleGmGsd(three, 2);
+  EXPECT_NEAR(r.gm, e, 1e-15 * e);
+  EXPECT_NEAR(r.gsd, e, 1e-15 * e);
+  EXPECT_EQ(r.status, EstimateStatus::Ok);
+
+  // The divisor is the caller's.
+  r = SampleGmGsd(three, 1);
+  EXPECT_NEAR(r.gsd, std::exp(std::sqrt(2.0)), 1e-14);
+
+  // ln x = 7, -7: GM 1, sum of squares 98, GSD exp(9.9) above 10000.
+  r = SampleGmGsd(std::vector<double>{std::exp(7.0), std::exp(-7.0)}, 1);
+  EXPECT_NEAR(r.gm, 1, 1e-15);
+  EXPECT_NEAR(r.gsd, std::exp(std::sqrt(98.0)), 1e-14 * r.gsd);
+  EXPECT_EQ(r.status, EstimateStatus::TooDispersed);
+  EXPECT_TRUE(r.hasGsd());
+
+  // No degrees of freedom: the GM only.
+  r = SampleGmGsd(three, 0);
+  EXPECT_EQ(r.status, EstimateStatus::NoDegrees);
+  EXPECT_NEAR(r.gm, e, 1e-15 * e);
+  EXPECT_FALSE(r.hasGsd());
+}
+
+TEST(SampleGmGsd, NoVariabilityGivesTheGmOnly) {
+  for (int n : {2, 7, 2000}) {
+    const std::vector<double> equal(static_cast<std::size_t>(n), 1234.567);
+    const SampleGmGsdResult r = SampleGmGsd(equal, n - 1);
+    EXPECT_EQ(r.status, EstimateStatus::NoSpread) << n;
+    EXPECT_TRUE(r.hasGm());
+    EXPECT_FALSE(r.hasGsd());
+    EXPECT_NEAR(r.gm, 1234.567, 1e-12 * 1234.567);
+  }
+}
+
+TEST(SampleGmGsd, NothingForTooFewOrIncompleteResults) {
+  for (const std::vector<double>& v : {std::vector<double>{5}, std::vector<double>{5, 0, 7},
+                                       std::vector<double>{5, -1}, std::vector<double>{5, INFINITY},
+                                       std::vector<double>{}}) {
+    const SampleGmGsdResult r = SampleGmGsd(v, static_cast<double>(v.size()) - 1);
+    EXPECT_EQ(r.status, EstimateStatus::TooFew) << v.size();
+    EXPECT_FALSE(r.hasGm());
+  }
 }
 
 TEST(ArithMeanSd, RawResults) {
-  AnalysisState s = rawSeries({1, 2, 4, 9});
-  ArithMeanSd(s);
-  EXPECT_DOUBLE_EQ(s.ArithMean, 4);
-  EXPECT_DOUBLE_EQ(s.ArithSd, std::sqrt(38.0 / 3));
-  EXPECT_EQ(s.EntryState, 0);
+  MeanSd r = ArithMeanSdOfResults(std::vector<double>{1, 2, 4, 9});
+  EXPECT_DOUBLE_EQ(r.mean, 4);
+  EXPECT_DOUBLE_EQ(r.sd, std::sqrt(38.0 / 3));
+  EXPECT_EQ(r.status, EstimateStatus::Ok);
 
   // All results equal, also large ones whose sum of squares less the squared sum
-  // would leave rounding noise above 1e-10: code 4, the SD untouched.
+  // would leave rounding noise above 1e-10: the mean only.
   for (double v : {0.35, 12345.678, 98765.4321}) {
-    s = rawSeries({v, v, v});
-    s.ArithSd = -1;
-    ArithMeanSd(s);
-    EXPECT_DOUBLE_EQ(s.ArithMean, v);
-    EXPECT_EQ(s.ArithSd, -1) << v;
-    EXPECT_EQ(s.EntryState, 4) << v;
+    r = ArithMeanSdOfResults(std::vector<double>{v, v, v});
+    EXPECT_DOUBLE_EQ(r.mean, v);
+    EXPECT_EQ(r.status, EstimateStatus::NoSpread) << v;
   }
   // A small spread of large results keeps its digits.
-  s = rawSeries({100000.001, 100000.002, 100000.003});
-  ArithMeanSd(s);
-  EXPECT_NEAR(s.ArithSd, 0.001, 1e-9);
+  r = ArithMeanSdOfResults(std::vector<double>{100000.001, 100000.002, 100000.003});
+  EXPECT_NEAR(r.sd, 0.001, 1e-9);
 
-  s = rawSeries({1, 30000});
-  ArithMeanSd(s);
-  EXPECT_EQ(s.EntryState, 5);
-  EXPECT_NEAR(s.ArithSd, 29999 / std::sqrt(2.0), 1e-9);
+  r = ArithMeanSdOfResults(std::vector<double>{1, 30000});
+  EXPECT_EQ(r.status, EstimateStatus::TooDispersed);
+  EXPECT_NEAR(r.sd, 29999 / std::sqrt(2.0), 1e-9);
 
-  // A sample size beyond the stored results reads only what is there.
-  s = rawSeries({2, 4});
-  s.SampleSize = 5;
-  ArithMeanSd(s);
-  EXPECT_DOUBLE_EQ(s.ArithMean, 3);
+  EXPECT_EQ(ArithMeanSdOfResults(std::vector<double>{}).status, EstimateStatus::TooFew);
 }
 
 TEST(ArithMeanSd, FromGmAndGsd) {
   // The mean and standard deviation of the lognormal distribution: GM E and
-  // GM E sqrt(E^2 - 1), E = exp(s^2/2); also for raw results with a detection range.
-  AnalysisState s = rawSeries({1, 2, 4, 9});
-  s.DetectionOn = true;
-  s.GM = 2;
-  s.GSD = 3;
-  ArithMeanSd(s);
+  // GM E sqrt(E^2 - 1), E = exp(s^2/2).
+  MeanSd r = ArithMeanSdOfLognormal(2, 3);
   const double s2 = std::log(3.0) * std::log(3.0);
-  EXPECT_NEAR(s.ArithMean, 2 * std::exp(s2 / 2), 1e-14);
-  EXPECT_NEAR(s.ArithSd, std::sqrt(4 * std::exp(s2) * (std::exp(s2) - 1)), 1e-13);
-  s.DataType = "D";
-  s.DetectionOn = false;
-  s.GSD = 1;
-  ArithMeanSd(s);
-  EXPECT_EQ(s.ArithMean, 2);
-  EXPECT_EQ(s.ArithSd, 0);
+  EXPECT_NEAR(r.mean, 2 * std::exp(s2 / 2), 1e-14);
+  EXPECT_NEAR(r.sd, std::sqrt(4 * std::exp(s2) * (std::exp(s2) - 1)), 1e-13);
+  r = ArithMeanSdOfLognormal(2, 1);
+  EXPECT_EQ(r.mean, 2);
+  EXPECT_EQ(r.sd, 0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Shapiro-Wilk (AS R94): complete samples against R's shapiro.test (an independent
 // implementation of AS R94; tests/data/shapiro_wilk_reference.txt, made by
-// tools/sw_reference.R), and the censored form by properties that catch faults in
-// its window, coefficients and probability.
+// tools/sw_reference.R), single-censored samples against scipy's Fortran AS R94
+// (tests/data/shapiro_wilk_censored_reference.txt, made by
+// tools/sw_censored_reference.py), and the censored form by properties that catch
+// faults in its window, coefficients and probability.
 
 #include "stats/shapiro_wilk.h"
 
@@ -65,6 +67,43 @@ TEST(ShapiroWilk, CompleteSamplesMatchR) {
     EXPECT_NEAR(r.w, c.w, 1e-6) << c.label << " N=" << c.n;   // absolute
     EXPECT_NEAR(r.pw, c.p, 1e-5) << c.label << " N=" << c.n;  // absolute
   }
+}
+
+// Single-censored samples (N >= 20) against scipy's swilk, the Fortran AS R94 in
+// single precision (tests/data/shapiro_wilk_censored_reference.txt, made by
+// tools/sw_censored_reference.py): censored below a limit (ranks first..N
+// observed, given to swilk mirrored) or above one (ranks 1..last). The values
+// are stored to 7 digits, which single precision holds. Tolerances, absolute:
+// 2e-5 on W and 2e-4 on p, ten times the worst differences measured (2e-6 on W,
+// 2.7e-5 on p: the rounding of the single-precision routine; recorded as the
+// test's properties worstW and worstP).
+TEST(ShapiroWilk, SingleCensoredSamplesMatchSinglePrecisionAsR94) {
+  std::ifstream in(QDX_TEST_DATA_DIR "/shapiro_wilk_censored_reference.txt");
+  ASSERT_TRUE(in) << "shapiro_wilk_censored_reference.txt";
+  int cases = 0;
+  double worstW = 0, worstP = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    std::string label;
+    int n = 0, first = 0, last = 0;
+    double w = 0, p = 0;
+    row >> label >> n >> first >> last >> w >> p;
+    std::vector<double> x(1, 0.0);
+    for (double v; row >> v;) x.push_back(v);
+    ASSERT_EQ(static_cast<int>(x.size()), n + 1) << label << " N=" << n;
+    const ShapiroWilkResult r = ShapiroWilk(x, n, first, last);
+    SCOPED_TRACE(testing::Message() << label << " N=" << n << " " << first << ".." << last);
+    EXPECT_EQ(r.fault, 0);
+    EXPECT_NEAR(r.w, w, 2e-5);
+    EXPECT_NEAR(r.pw, p, 2e-4);
+    worstW = std::max(worstW, std::fabs(r.w - w));
+    worstP = std::max(worstP, std::fabs(r.pw - p));
+    ++cases;
+  }
+  EXPECT_GT(cases, 200);
+  RecordProperty("worstW", std::to_string(worstW));
+  RecordProperty("worstP", std::to_string(worstP));
 }
 
 TEST(ShapiroWilk, CensoredWIsTheCorrelationOfTheWindow) {
@@ -155,7 +194,11 @@ TEST(ShapiroWilk, CoefficientsAreNormalisedAndKeptPerN) {
     EXPECT_NEAR(sum, 1.0, 1e-12) << n;  // the coefficient vector has unit length
     for (int i = 2; i <= n / 2; ++i) EXPECT_LT(a[i], a[i - 1]) << n;
   }
-  EXPECT_EQ(ShapiroWilkCoefficients(50), ShapiroWilkCoefficients(50));
+  // Kept per N: asking for another N in between gives the coefficients of 50 again.
+  const std::vector<double> a50 = ShapiroWilkCoefficients(50);
+  EXPECT_NE(ShapiroWilkCoefficients(51), a50);
+  EXPECT_EQ(ShapiroWilkCoefficients(50), a50);
+  EXPECT_EQ(ShapiroWilkCoefficients(51).size(), 26u);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "state/strings.h"
-#include "ui/steps.h"
+#include "state/steps.h"
 #include "ui_fixture.h"
 
 namespace qdx {

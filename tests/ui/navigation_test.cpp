@@ -95,6 +95,67 @@ TEST(TabOpens, ConditionsOfTheTabs) {
 
 using NavigationTest = testing::AppTest;
 
+// The shared Tools menu: hidden on the start screen's first look, then each
+// command offered when its screen would open now.
+TEST_F(NavigationTest, ToolMenusFollowTheState) {
+  const Application::ToolMenus& m = app->toolMenus;
+  app->MenuStatus();
+  EXPECT_FALSE(m.menuTools.visible);
+  EXPECT_FALSE(m.MenuPlot.enabled);
+  EXPECT_FALSE(m.menuExtrPol.enabled);
+
+  openSeries({"1.5", "3.5", "2"});  // raw data
+  app->state.LimitsOk = false;       // no OELV yet
+  app->MenuStatus();
+  EXPECT_TRUE(m.menuTools.visible);
+  EXPECT_TRUE(m.MenuPlot.enabled);
+  EXPECT_TRUE(m.MenuCompare.enabled);
+  for (const Control* c : {&m.menuExtrPol, &m.MenuMean, &m.MenuPercEx, &m.MenuLand, &m.MenuJahr, &m.MenuLeid,
+                           &m.MenuWilks, &m.MenuTugg})
+    EXPECT_FALSE(c->enabled);
+
+  app->state.LimitsOk = true;  // an OELV typed on the limits screen
+  app->MenuStatus();
+  for (const Control* c : {&m.menuExtrPol, &m.MenuMean, &m.MenuPercEx, &m.MenuLand, &m.MenuJahr, &m.MenuLeid,
+                           &m.MenuWilks, &m.MenuTugg})
+    EXPECT_TRUE(c->enabled);
+
+  // Two results: no probability plot.
+  app->basis.MenuCloseClick();
+  openSeries({"1.5", "3.5"});
+  app->MenuStatus();
+  EXPECT_FALSE(m.MenuPlot.enabled);
+}
+
+// A dropped file opens as File, Open does; a refused one leaves the series and
+// the visible screen as they were.
+TEST_F(NavigationTest, DroppedFileOpensAsTheOpenCommand) {
+  app->basis.OpenDroppedFile(writeQdx("weld.qdx", {"1.5", "3.5", "2"}));
+  EXPECT_EQ(app->nav.CurrentKey(), kTabRaw);
+  EXPECT_THAT(series(), ElementsAre(1.5, 2, 3.5));
+  EXPECT_FALSE(app->state.ModifyMode);
+  const std::size_t shown = host.messages.size();
+  app->basis.OpenDroppedFile(writeQdx("bad.qdx", {"1.5", "x"}));
+  EXPECT_GT(host.messages.size(), shown);
+  EXPECT_EQ(app->nav.CurrentKey(), kTabRaw);
+  EXPECT_THAT(series(), ElementsAre(1.5, 2, 3.5));
+}
+
+// Closing the frequency picture restores the command of every screen that had it open.
+TEST_F(NavigationTest, ClosingTheFrequencyPictureRestoresEachScreensCommand) {
+  app->tests.MenuFreqDistClick();
+  app->descript.MenuFreqDistClick();
+  EXPECT_TRUE(app->tests.FreqDistShown);
+  EXPECT_EQ(app->tests.MenuFreqDist.text, Str(5001));
+  EXPECT_FALSE(app->ucl.FreqDistShown);
+  app->verdeling.MenuCloseImageClick();
+  for (bool shown : {app->tests.FreqDistShown, app->descript.FreqDistShown, app->ucl.FreqDistShown})
+    EXPECT_FALSE(shown);
+  EXPECT_EQ(app->tests.MenuFreqDist.text, Str(5000));
+  EXPECT_EQ(app->descript.MenuFreqDist.text, Str(5000));
+  EXPECT_EQ(app->ucl.MenuFreqDist.text, Str(5000));
+}
+
 TEST_F(NavigationTest, MethodMenusRouteByKeyOnBothPaths) {
   struct Route {
     const char* menu;
