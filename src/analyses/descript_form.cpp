@@ -4,6 +4,7 @@
 
 #include "analyses/mean_common.h"
 #include "plot/regression.h"
+#include "plot/censored_series.h"
 #include "state/lifecycle.h"
 #include "state/number.h"
 #include "state/strings.h"
@@ -99,7 +100,8 @@ void DescriptForm::BasisDescStat() {
   // 1. The navigation tabs belong to the navigation; the screen names itself.
   s.ActiveScreen = Str(84);
 
-  const bool regression = s.DetectionOn && s.RegressionEstimates;
+  // A censored series' own estimator stands for a regression range here.
+  const bool regression = (s.DetectionOn || (!s.EstimatorCode.empty() && CensoringIntact(s))) && s.RegressionEstimates;
   // With raw results and no regression estimates the sample estimates are taken
   // from the results before they are shown, so that what the screen shows is what
   // the state holds (the estimates of a regression range given up since keep no
@@ -140,6 +142,11 @@ void DescriptForm::BasisDescStat() {
   XmTxb.text = ShownNumber(s, s.ArithMean);
   SdNTxb.text = ShownNumber(s, s.ArithSd);
   WithinTxb.text = ShownNumber(s, s.CountInRange);
+
+  // The censored-data methods side by side.
+  CensoredTxb.text.clear();
+  for (const std::string& line : CensoredMethodsBlock(s).lines) CensoredTxb.text += line + s.Cr;
+  CensoredTxb.visible = !CensoredTxb.text.empty();
 
   // 7. The detection range.
   if (!s.DetectionOn) {
@@ -213,6 +220,11 @@ LogBlock DescriptForm::LogLines() const {
     AddLabelled(b, FractionLbl.text, 60, FractionTxb.text);
     AddLabelled(b, BelowLbl.text, 60, BelowTxb.text);
     AddLabelled(b, OverLbl.text, 60, OverTxb.text);
+  }
+  const LogBlock censored = CensoredMethodsBlock(s);
+  if (!censored.lines.empty()) {
+    b.add("");
+    for (const std::string& line : censored.lines) b.add(line);
   }
   return b;
 }

@@ -55,6 +55,8 @@ class DescriptForm : public Screen {
   // Report menu and the log viewer
   Control MenuReportPrint, MenuLog, MenuShowLog, MenuFormPrint, ReportTxb;
   Control MenuFreqDist;
+  // A series with non-detects: the censored-data methods side by side (one text).
+  Control CensoredTxb;
 
  private:
   AnalysisState& state_;

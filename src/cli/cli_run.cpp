@@ -23,6 +23,8 @@
 #include "analyses/ucl_form.h"
 #include "cli/cli_host.h"
 #include "files/qdx_file.h"
+#include "files/series_file.h"
+#include "plot/censored_series.h"
 #include "plot/plot_form.h"
 #include "plot/bayes_picture.h"
 #include "plot/picture_strings.h"
@@ -183,6 +185,12 @@ class Session {
       out_.json = json{{"input", out_.json["input"]}, {"error", out_.error}};
       return out_;
     }
+    if (out_.json.contains("censored")) {
+      // A non-detect whose limit lies above the OELV cannot show compliance.
+      const int above = NonDetectsAboveOelv(state());
+      out_.json["censored"]["nonDetectsAboveOelv"] = above;
+      if (above > 0) out_.notes.push_back("warning: " + std::to_string(above) + Str(17043));
+    }
     writePicture();
     composeReport();
     if (o_.log) appendLog();
@@ -254,10 +262,109 @@ class Session {
     return nav.ClickTab(key) && nav.CurrentKey() == key;
   }
 
+  // A measurement series file: read, shown warnings kept as notes, opened with the
+  // treatment of its non-detects.
+  bool loadSeries(const std::string& file) {
+    AnalysisState& s = state();
+    ImportLayout layout;
+    const ImportLayout* given = nullptr;
+    if (o_.columns.given || o_.decimal != "auto" || o_.workerColumn.given) {
+      std::string text;
+      const std::string failure = ReadFileText(file, text);
+      if (!failure.empty()) return refuse(plainText(failure));
+      layout = DetectLayout(text);
+      if (o_.columns.given) {
+        layout.roles.clear();
+        std::string name;
+        for (std::size_t i = 0; i <= o_.columns.text.size(); ++i) {
+          if (i < o_.columns.text.size() && o_.columns.text[i] != ',') {
+            name += o_.columns.text[i];
+            continue;
+          }
+          ColumnRole role = ColumnRole::Ignore;
+          bool known = false;
+          for (ColumnRole r : {ColumnRole::Ignore, ColumnRole::Value, ColumnRole::Qualifier, ColumnRole::Loq,
+                               ColumnRole::Worker, ColumnRole::Date, ColumnRole::SampleId, ColumnRole::Duration,
+                               ColumnRole::Unit, ColumnRole::Note})
+            if (TrimText(name) == RoleName(r)) role = r, known = true;
+          if (!known) return refuse("--columns: not a column role: " + name);
+          layout.roles.push_back(role);
+          name.clear();
+        }
+      }
+      if (o_.workerColumn.given) {
+        // The program's series file names its worker column itself.
+        if (IsSeriesCsv(text)) {
+          if (lowerText(TrimText(o_.workerColumn.text)) != "worker")
+            return refuse("--worker-column: the series file " + file + " names its worker column \"worker\"");
+        } else if (!chooseWorkerColumn(text, layout)) {
+          return false;
+        }
+      }
+      if (o_.decimal == "point") layout.decimal = DecimalMark::Point;
+      if (o_.decimal == "comma") layout.decimal = DecimalMark::Comma;
+      given = &layout;
+    }
+    const SeriesFileRead read = ReadSeriesFile(file, given);
+    if (!read.ok) return refuse(read.message);
+    for (const ImportIssue& w : read.import.warnings) out_.notes.push_back("warning: " + IssueText(w));
+    CensoredEstimator estimator = CensoredEstimator::Auto;
+    ParseEstimator(o_.estimator, estimator);
+    app_.basis.RawOptClick();
+    if (!app_.basis.OpenSeries(read.import.series, file, estimator)) return refuse(Str(902));
+    const bool loaded = app_.nav.CurrentKey() == kTabRaw && s.DataType == "R" && s.SampleSize >= 2 &&
+                        !s.DataIncomplete && s.DescStatOk;
+    if (!loaded) return refuse(Str(902));
+    keepNotes();
+    series_ = read.import.series;
+    methods_ = EstimateAllMethods(series_.measurements);
+    const SeriesPlan plan = PlanSeries(series_, estimator);
+    if (plan.treatment == SeriesTreatment::SingleLimit) seriesLoq_ = plan.summary.limits.front();
+    json c{
+        {"format", read.ownFormat ? "series" : "import"},
+        {"treatment", plan.treatment == SeriesTreatment::Complete      ? "complete"
+                      : plan.treatment == SeriesTreatment::SingleLimit ? "single LOQ"
+                      : plan.treatment == SeriesTreatment::Ros         ? "ROS"
+                                                                       : "MLE"},
+        {"estimator", s.EstimatorCode.empty() ? (plan.treatment == SeriesTreatment::SingleLimit ? "LOQ" : "")
+                                              : s.EstimatorCode},
+        {"results", plan.summary.count},
+        {"detects", plan.summary.detects},
+        {"nonDetects", plan.summary.below},
+        {"above", plan.summary.above},
+        {"intervals", plan.summary.intervals},
+        {"limits", plan.summary.limits},
+        {"censoredFraction", plan.summary.censoredFraction},
+        {"mostlyCensored", plan.summary.mostlyCensored},
+    };
+    json m = json::object();
+    if (methods_.ros.refusal == CensoredRefusal::None)
+      m["ROS"] = json{{"GM", methods_.ros.gm}, {"GSD", methods_.ros.gsd}, {"mean", methods_.ros.mean},
+                      {"sd", methods_.ros.sd}, {"detects", methods_.ros.detects}};
+    if (methods_.mle.refusal == CensoredRefusal::None)
+      m["MLE"] = json{{"GM", methods_.mle.gm}, {"GSD", methods_.mle.gsd}, {"mu", methods_.mle.mu},
+                      {"sigma", methods_.mle.sigma}, {"seMu", methods_.mle.seMu}, {"seSigma", methods_.mle.seSigma},
+                      {"mean", methods_.mle.mean}};
+    if (methods_.km.refusal == CensoredRefusal::None)
+      m["KaplanMeier"] = json{{"mean", methods_.km.mean}, {"sd", methods_.km.sd},
+                              {"massAtLowestDetect", methods_.km.massAtLowest}};
+    c["methods"] = m;
+    out_.json["censored"] = c;
+    int censoredCount = 0;
+    for (const Measurement& m : series_.measurements)
+      if (m.qualifier != Qualifier::Detected) ++censoredCount;
+    out_.json["input"]["series"] = json{{"results", series_.measurements.size()}, {"censored", censoredCount}};
+    if (o_.saveCsv.given) {
+      const std::string failure = WriteSeriesFile(o_.saveCsv.text, series_);
+      if (!failure.empty()) return refuse(o_.saveCsv.text + ": " + failure);
+    }
+    return true;
+  }
+
   bool load(const std::string& file) {
     AnalysisState& s = state();
     BasisForm& basis = app_.basis;
-    if (!file.empty() && o_.command == Command::Assess && !IsQdxName(file)) return loadSeries(file);
+    if (!file.empty() && IsSeriesInput(file)) return loadSeries(file);
     if (!file.empty()) {
       basis.RawOptClick();
       host_.openPaths.push_back(file);
@@ -294,85 +401,6 @@ class Session {
     out_.json["input"]["gm"] = s.GM;
     out_.json["input"]["gsd"] = s.GSD;
     out_.json["input"]["m"] = s.SampleSize;
-    return true;
-  }
-
-  // assess on a CSV/TSV series (a laboratory export, a spreadsheet, the program's
-  // series file): the importer reads the results with their workers and dates; the
-  // results enter the raw data table as a raw data file of the same values would (a
-  // result below or above a limit at its limit, an interval at its upper end, as
-  // results reported at the LOQ), and the assessment takes the series itself.
-  bool loadSeries(const std::string& file) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // Only a regular file is read (judged on the opened file: a FIFO never blocks).
-    std::string text, reason;
-    switch (ReadRegularFile(file, kMaxSeriesBytes, text, reason)) {
-      case FileReadOutcome::Ok: break;
-      case FileReadOutcome::TooLarge: return refuse(file + ": the file is too large for a series");
-      case FileReadOutcome::CannotOpen: return refuse(file + ": not a readable file: " + reason);
-      case FileReadOutcome::CannotRead: return refuse(file + ": the file cannot be read: " + reason);
-    }
-
-    ImportResult read;
-    if (IsSeriesCsv(text)) {
-      read = ReadSeriesCsv(text);
-      if (o_.workerColumn.given && lowerText(TrimText(o_.workerColumn.text)) != "worker")
-        return refuse("--worker-column: the series file " + file + " names its worker column \"worker\"");
-    } else {
-      ImportLayout layout = DetectLayout(text);
-      if (o_.workerColumn.given && !chooseWorkerColumn(text, layout)) return false;
-      read = ImportSeries(text, layout);
-    }
-    if (!read.ok) {
-      std::string why;
-      for (std::size_t i = 0; i < read.errors.size() && i < 5; ++i) why += "\n" + IssueText(read.errors[i]);
-      if (read.errors.size() > 5) why += "\n...";
-      return refuse(file + ": the series cannot be read" + why);
-    }
-    for (const ImportIssue& w : read.warnings) out_.notes.push_back("warning: " + file + ": " + IssueText(w));
-    Series& series = read.series;
-    if (series.measurements.size() < 2) return refuse(file + ": the series holds fewer than 2 results");
-    std::vector<double> values;
-    int censored = 0;
-    for (const Measurement& m : series.measurements) {
-      values.push_back(m.qualifier == Qualifier::Interval ? m.upper : m.value);
-      if (m.qualifier != Qualifier::Detected) ++censored;
-    }
-    // The raw data table is filled by the program's own open command, from a raw
-    // data file of these values in a private temporary folder.
-    // The folder is made afresh under a unique name: a folder or link that someone
-    // prepared under a predictable name is never written into.
-    std::string pattern = (fs::temp_directory_path(ec) / "quoridex-assess-XXXXXX").string();
-    const bool made = !ec && ::mkdtemp(pattern.data()) != nullptr;
-    const fs::path dir = pattern;
-    const fs::path qdx = dir / "series.qdx";
-    const std::string failure = !made ? std::string(std::strerror(errno)) : WriteQdxFile(qdx.string(), values);
-    bool loaded = false;
-    if (failure.empty()) {
-      BasisForm& basis = app_.basis;
-      basis.RawOptClick();
-      host_.openPaths.push_back(qdx.string());
-      basis.MenuOpenClick();
-      const AnalysisState& s = state();
-      loaded = app_.nav.CurrentKey() == kTabRaw && s.DataType == "R" && s.SampleSize >= 2 && !s.DataIncomplete &&
-               s.DescStatOk;
-    }
-    if (made) fs::remove_all(dir, ec);
-    if (!failure.empty()) return refuse(file + ": " + failure);
-    if (!loaded) {
-      host_.take();
-      return refuse(file + ": " + Str(902));
-    }
-    keepNotes();
-    state().ExposureName = file;
-    if (series.name.empty()) series.name = file;
-    if (censored > 0)
-      out_.notes.push_back("warning: " + std::to_string(censored) +
-                           " results below or above a limit or within an interval enter the statistical test at "
-                           "their limits, as results reported at the LOQ");
-    app_.assess.SetSeries(series);
-    out_.json["input"]["series"] = json{{"results", series.measurements.size()}, {"censored", censored}};
     return true;
   }
 
@@ -453,13 +481,15 @@ class Session {
 
   // The transformation and the regression range, set on the probability plot.
   bool setRange() {
-    if (!o_.loq.given && !o_.urr.given && o_.transform.empty()) return true;
+    if (!o_.loq.given && !o_.urr.given && o_.transform.empty() && !(seriesLoq_ > 0)) return true;
     if (!show(kTabPlot)) return refuse(noPlot());
     keepNotes();
     PlotForm& plot = app_.plot;
     if (!o_.transform.empty() && !plot.MenuTransformation(o_.transform))
       return refuse(MessageText(state().MsgTitle, state().MsgText));
+    // A series with one limit of quantification: its LOQ is the regression range's.
     if (o_.loq.given) plot.EnterLoq(ParseNumber(o_.loq.text));
+    else if (seriesLoq_ > 0) plot.EnterLoq(seriesLoq_);
     if (o_.urr.given) plot.EnterUrr(ParseNumber(o_.urr.text));
     keepNotes();
     // Regression estimates outside the range of a lognormal distribution leave
@@ -893,7 +923,10 @@ class Session {
   // The EN 689 assessment of a raw data file (no workers, no dates) or of an
   // imported series (loadSeries), whose workers and dates AssessForm takes.
   bool assess(const std::string& file) {
-    if (o_.workerColumn.given && IsQdxName(file))
+    if (!series_.measurements.empty()) {
+      // An imported series brings its workers and dates to the assessment.
+      app_.assess.SetSeries(series_);
+    } else if (o_.workerColumn.given)
       return refuse("--worker-column: " + file + " is a raw data file (*.qdx), which holds no worker identifiers; "
                     "give the series as a CSV or TSV file");
     if (!app_.nav.MenuAssess()) return refuse(Str(18003));
@@ -1074,6 +1107,9 @@ class Session {
   Application app_;
   std::string file_;
   RunResult out_;
+  Series series_;                 // a measurement series input, as read
+  CensoredMethods methods_;       // its estimates by every method
+  double seriesLoq_ = 0;          // its one limit of quantification, or 0
   json screens_ = json::object();
   std::vector<LogBlock> blocks_;
   std::vector<report::ResultSection> sections_;
@@ -1100,6 +1136,14 @@ std::string MessageText(const std::string& title, const std::string& text) {
   if (t.empty() || t == body) return body;
   if (body.empty()) return t;
   return t + ": " + body;
+}
+
+bool IsSeriesInput(const std::string& file) {
+  if (file.size() < 4) return true;
+  std::string ext = file.substr(file.size() - 4);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext != ".qdx";
 }
 
 std::string CheckOptions(const Options& o) {
@@ -1186,6 +1230,13 @@ std::string CheckOptions(const Options& o) {
   if (o.paper.given && o.paper.text != "a4" && o.paper.text != "A4" && o.paper.text != "letter" &&
       o.paper.text != "Letter")
     return "--paper: a4 or letter";
+  bool seriesInput = false;
+  for (const std::string& f : o.files) seriesInput = seriesInput || IsSeriesInput(f);
+  if ((o.columns.given || o.decimal != "auto" || o.saveCsv.given) && !seriesInput)
+    return "--columns, --decimal and --save-csv belong to a series file (*.csv, *.tsv, *.txt)";
+  if (o.saveCsv.given && o.files.size() > 1) return "--save-csv writes the series of one input: give one file";
+  if (o.estimator != "auto" && o.estimator != "ros" && o.estimator != "mle") return "--estimator: auto, ros or mle";
+  if (o.decimal != "auto" && o.decimal != "point" && o.decimal != "comma") return "--decimal: auto, point or comma";
   if ((o.svg.given || o.densitySvg.given) && o.files.size() > 1)
     return std::string(o.svg.given ? "--svg" : "--density-svg") + " writes the picture of one input: give one file";
   return {};

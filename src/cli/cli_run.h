@@ -47,7 +47,15 @@ struct Options {
   Typed workerColumn;                    // assess: the column of an imported series that names the worker
   Typed pdf, html;                       // report: the assessment report as PDF or HTML
   Typed paper;                           // report: the page size of --pdf, a4 (default) or letter
+  // Measurement series files (any input not named *.qdx): CSV/TSV with non-detects.
+  std::string estimator = "auto";        // auto, ros or mle: GM and GSD of a censored series
+  Typed columns;                         // the role of each column, "value,qualifier,loq,..."
+  std::string decimal = "auto";          // auto, point or comma
+  Typed saveCsv;                         // writes the series read as the CSV series file
 };
+
+// True when `file` is read as a measurement series (CSV/TSV) rather than a raw data file.
+bool IsSeriesInput(const std::string& file);
 
 // The transformation codes of the plot's menu.
 const std::vector<std::string>& TransformationCodes();

@@ -50,7 +50,7 @@ void addTyped(Binding& b, const std::string& name, Typed& target, const std::str
 
 void addCommon(Binding& b, Options& o) {
   CLI::App* a = b.app;
-  a->add_option("files", o.files, "raw data files (*.qdx), one result per line");
+  a->add_option("files", o.files, "raw data files (*.qdx), or measurement series (*.csv, *.tsv: \"<0.05\", ND with a LOQ column, ...)");
   addTyped(b, "--gm", o.gm, "geometric mean GM of a lognormal distribution (instead of a file)");
   addTyped(b, "--gsd", o.gsd, "geometric standard deviation GSD");
   addTyped(b, "--m", o.m, "sample size M (2..2000)");
@@ -63,6 +63,13 @@ void addCommon(Binding& b, Options& o) {
   addTyped(b, "--duration", o.duration, "exposure duration one result represents");
   addTyped(b, "--loq", o.loq, "limit of quantification: lower end of the regression range");
   addTyped(b, "--urr", o.urr, "upper end of the regression range");
+  a->add_option("--estimator", o.estimator, "GM and GSD of a series with non-detects at several limits: auto (ROS), ros or mle")
+      ->check(CLI::IsMember({"auto", "ros", "mle"}));
+  addTyped(b, "--columns", o.columns,
+           "roles of the columns of a series file: value, qualifier, loq, worker, date, sample_id, duration, unit, note, ignore");
+  a->add_option("--decimal", o.decimal, "decimal mark of a series file: auto (default), point or comma")
+      ->check(CLI::IsMember({"auto", "point", "comma"}));
+  addTyped(b, "--save-csv", o.saveCsv, "write the series read as the CSV series file");
   a->add_flag("--json", o.json, "machine-readable output: one JSON object per input");
   a->add_flag("--log", o.log, "also append the screens' blocks to the series' log file");
 }

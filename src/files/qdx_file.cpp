@@ -153,6 +153,18 @@ class LineJudge {
 
 }  // namespace
 
+std::string ReadFileText(const std::string& path, std::string& text) {
+  std::string reason;
+  text.clear();
+  switch (ReadRegularFile(path, kMaxFileBytes, text, reason)) {
+    case FileReadOutcome::Ok: return {};
+    case FileReadOutcome::CannotOpen: text.clear(); return fileError(926, path, reason, "\r");
+    case FileReadOutcome::CannotRead: text.clear(); return fileError(927, path, reason, "\r");
+    case FileReadOutcome::TooLarge: text.clear(); return fileError(928, path, "", "\r");
+  }
+  return {};
+}
+
 QdxReadResult ReadQdxFile(const std::string& path) {
   QdxReadResult result;
   std::string reason;
@@ -257,6 +269,7 @@ bool QdxOpenPath(AnalysisState& state, Host& host, const std::string& rawPath) {
 
   // The file is accepted: only now the previous series is closed and replaced.
   if (state.SampleSize > 0 || !state.ExposureName.empty() || state.RawValues.size() > 1) CloseAllData(state);
+  ForgetCensoring(state);
   const int n = static_cast<int>(read.values.size());
   state.ExposureName = path;
   state.MsgTitle = Str(910) + path;
@@ -352,6 +365,17 @@ std::string WithFilterExtension(const std::string& path, const std::string& filt
 }
 
 bool QdxSave(AnalysisState& state, Host& host) {
+  // The raw data file holds numbers only: a series with non-detects (or results above
+  // or between limits) keeps only their limits there, after the user agrees.
+  if (CensoringIntact(state) &&
+      std::any_of(state.ResultOperators.begin(), state.ResultOperators.end(),
+                  [](const std::string& op) { return !op.empty() && op != "="; })) {
+    state.MsgTitle = Str(1320);
+    state.MsgText = Str(17053);
+    if (host.messageBox(state.MsgText, state.MsgTitle, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No) !=
+        MsgAnswer::Yes)
+      return false;
+  }
   state.MsgText = Str(1320);
   state.MsgTitle = Str(1324);
   FileDialogRequest request;

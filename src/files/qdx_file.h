@@ -21,6 +21,9 @@ struct QdxReadResult {
   std::string message;         // empty when ok
 };
 
+// The bytes of a file of at most 16 MiB: "" or the message that names the file and
+// the reason it cannot be read.
+std::string ReadFileText(const std::string& path, std::string& text);
 // Reads and checks a raw data file without touching any state.
 QdxReadResult ReadQdxFile(const std::string& path);
 // Writes values (file order, element 0 not included) safely: a temporary file

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plot/censored_series.h"
 #include "plot/goodness_of_fit.h"
 #include "plot/plot_strings.h"
 #include "plot/plot_text.h"
@@ -18,6 +19,9 @@
 
 namespace qdx {
 namespace {
+
+constexpr int kStrRosNote = 17051;  // "Multiply censored (ROS)"
+constexpr int kStrMleNote = 17052;  // "Censored (maximum likelihood)"
 
 // The unbiased estimators of the GM, GSD and degrees of freedom just set, in the
 // order the other screens compute them: AM, GM, then the variance.
@@ -114,8 +118,17 @@ PlotNumbers PlotRegression(AnalysisState& state, std::string& transfCode) {
   // Write-back: the regression estimates of a censored logarithmic series, or the
   // estimates from all results.
   const bool regression = state.DetectionOn && IsLogCode(code) && out.fit.ok;
+  // A series with non-detects at several limits: the estimates of its censored-data
+  // estimator, with the degrees of freedom of a range of M' = the detects.
+  const bool censored = !state.EstimatorCode.empty() && CensoringIntact(state) && IsLogCode(code);
   if (n >= 2) {
-    if (regression) {
+    if (censored) {
+      state.GM = state.CensoredGM;
+      state.GSD = state.CensoredGSD;
+      const long c = static_cast<long>(n) + state.CensoredDetects;
+      state.DegreesOfFreedom = std::min(static_cast<double>(c / 2 - 1), 2.0 * state.CensoredDetects);
+      state.RegressionEstimates = true;
+    } else if (regression) {
       state.GM = std::exp(a);
       state.GSD = std::exp(b);
       SetDegreesOfFreedom(state);
@@ -131,6 +144,7 @@ PlotNumbers PlotRegression(AnalysisState& state, std::string& transfCode) {
   const Censoring censoring = CensoringOf(first, last, n);
   const std::string word = Str(censoring.wordId);
   state.RegressionNote = word + " " + Str(kStrCensored);
+  if (censored) state.RegressionNote = Str(state.EstimatorCode == "ROS" ? kStrRosNote : kStrMleNote);
 
   // Heading.
   out.heading = Str(kStrHeading) + cr;
@@ -151,6 +165,17 @@ PlotNumbers PlotRegression(AnalysisState& state, std::string& transfCode) {
     else
       out.estimates += Str(kStrGmgEquals) + TrimmedDisplayNumber(std::exp(a), w) + cr +
                        Str(kStrGsdgEquals) + TrimmedDisplayNumber(std::exp(b), w);
+  }
+
+  if (censored && n >= 2) {
+    // The censored series' own estimator: its note, then GM and GSD.
+    const double lnGm = std::log(state.CensoredGM), lnGsd = std::log(state.CensoredGSD);
+    out.RegrLineStart = lnGm - lnGsd * s1;
+    out.RegrLineEnd = lnGm + lnGsd * s1;
+    out.estimates.clear();
+    for (const std::string& line : CensoredNoteLines(state)) out.estimates += line + cr;
+    out.estimates += Str(kStrGmgEquals) + TrimmedDisplayNumber(state.CensoredGM, w) + cr + Str(kStrGsdgEquals) +
+                     TrimmedDisplayNumber(state.CensoredGSD, w);
   }
 
   // Range.

@@ -1,12 +1,16 @@
 #include "qt/desktop.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QTabBar>
 
 #include "files/qdx_file.h"
+#include "files/series_file.h"
+#include "qt/import_dialog.h"
+#include "series/series_csv.h"
 #include "qt/assess_widget.h"
 #include "qt/basis_widget.h"
 #include "qt/bayes_widget.h"
@@ -137,7 +141,44 @@ void Desktop::start() {
   window.show();
 }
 
+void Desktop::openSeries(const QString& path) {
+  const std::string file = path.toStdString();
+  std::string text;
+  const std::string failure = ReadFileText(file, text);
+  auto refuse = [this, &file](const std::string& message) {
+    ScreenWidget::forward([this, &file, &message] {
+      state.MsgTitle = Str(17050) + ": " + file;
+      state.MsgText = message;
+      host.messageBox(state.MsgText, state.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+    });
+  };
+  if (!failure.empty()) return refuse(failure);
+  Series series;
+  CensoredEstimator estimator = CensoredEstimator::Auto;
+  if (IsSeriesCsv(text)) {
+    const ImportResult read = ReadSeriesCsv(text);
+    if (!read.ok) return refuse(IssueLines(read.errors, 20, state.Cr));
+    series = read.series;
+  } else {
+    ImportDialog dialog(text, QFileInfo(path).fileName().toStdString(), rememberedRoles, &window);
+    const bool accepted = runImportDialog ? runImportDialog(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!accepted || !dialog.importAllowed()) return;  // nothing imported, nothing changed
+    rememberedRoles = RolesByHeader(text, dialog.layout());
+    series = dialog.result().series;
+    estimator = dialog.estimator();
+  }
+  if (series.name.empty()) series.name = file;
+  ScreenWidget::forward([this, &series, &file, estimator] {
+    if (!basis.OpenSeries(series, file, estimator) && nav.CurrentKey() == kTabStart) basis.BasisStatus();
+  });
+}
+
 void Desktop::openDropped(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QStringLiteral("csv") || suffix == QStringLiteral("tsv") || suffix == QStringLiteral("txt")) {
+    openSeries(path);
+    return;
+  }
   ScreenWidget::forward([this, path] { basis.OpenDroppedFile(path.toStdString()); });
 }
 
@@ -186,6 +227,8 @@ void Desktop::buildMenus() {
   MenuNewQdxFil = MenuFile->addAction(QString());
   menuopen = MenuFile->addAction(QString());
   menuopen->setShortcut(QKeySequence::Open);
+  MenuOpenSeries = MenuFile->addAction(QString());
+  MenuSaveCsv = MenuFile->addAction(QString());
   fileSeparator_ = MenuFile->addSeparator();
   MenuClose = MenuFile->addAction(QString());
   MenuFile->addSeparator();
@@ -194,6 +237,15 @@ void Desktop::buildMenus() {
   forwardTo(MenuNewQdxFil, [this] { basis.MenuNewQdxFilClick(); });
   forwardTo(menuopen, [this] { basis.MenuOpenClick(); });
   forwardTo(MenuClose, [this] { basis.MenuCloseClick(); });
+  connect(MenuOpenSeries, &QAction::triggered, this, [this] {
+    FileDialogRequest request;
+    request.title = Str(17056);
+    request.filter = kSeriesImportFilter;
+    request.helpTopic = 100320;
+    const std::string path = host.openFileDialog(request);
+    if (!path.empty()) openSeries(QString::fromStdString(path));
+  });
+  forwardTo(MenuSaveCsv, [this] { SeriesCsvSave(state, host, SeriesOfState(state, &basis.loadedSeries)); });
   forwardTo(MenuExit, [this] { basis.MenuExitClick(); });
 
   menuTools = new QMenu(&window);
@@ -241,6 +293,12 @@ void Desktop::renderMenus() {
   render(MenuNewQdxFil, b.MenuNewQdxFil);
   render(menuopen, b.menuopen);
   render(MenuClose, b.MenuClose);
+  MenuOpenSeries->setText(qtText(Str(17056)));
+  MenuOpenSeries->setVisible(b.menuopen.visible);
+  MenuOpenSeries->setEnabled(b.menuopen.enabled);
+  MenuSaveCsv->setText(qtText(Str(17054)));
+  MenuSaveCsv->setVisible(state.DataType == "R");
+  MenuSaveCsv->setEnabled(state.DataType == "R" && state.SampleSize >= 2 && !state.DataIncomplete);
   render(MenuExit, b.MenuExit);
   render(menuTools, b.menuTools);
   render(MenuPlot, b.MenuPlot);

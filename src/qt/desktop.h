@@ -5,6 +5,8 @@
 // title and the visible screen.
 
 #include <QObject>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "analyses/bayes_form.h"
@@ -16,6 +18,7 @@
 #include "analyses/ucl_form.h"
 #include "plot/plot_form.h"
 #include "plot/verdeling_form.h"
+#include "series/csv_import.h"
 #include "qt/main_window.h"
 #include "state/analysis_state.h"
 #include "ui/basis_form.h"
@@ -55,8 +58,16 @@ class Desktop : public QObject {
   void start();
   // Tab strip, menus, title and the visible screen from the screen classes.
   void redraw();
-  // Opens a dropped *.qdx file as "&Open *.QDX File" would.
+  // Opens a dropped *.qdx file as "&Open *.QDX File" would (a *.csv, *.tsv or *.txt
+  // file as a measurement series).
   void openDropped(const QString& path);
+  // Opens a measurement series file: the program's CSV series file at once, any other
+  // CSV/TSV text after the import dialog was accepted.
+  void openSeries(const QString& path);
+  // Runs the import dialog; returns true when the user imports. Tests replace it.
+  std::function<bool(class ImportDialog&)> runImportDialog;
+  // The roles chosen at the last import, by header name.
+  std::map<std::string, ColumnRole> rememberedRoles;
 
   // Real dialogs when no host was given; declared before the application that uses it.
   std::unique_ptr<QtHost> ownHost_;
@@ -93,6 +104,7 @@ class Desktop : public QObject {
   // The shared menus (the same on every screen).
   QMenu *MenuFile, *menuTools, *menuExtrPol, *MenuMean, *MenuPercEx, *MenuOptions, *MenuHelp;
   QAction *MenuNewQdxFil, *menuopen, *MenuClose, *MenuExit;
+  QAction *MenuOpenSeries, *MenuSaveCsv;  // measurement series (CSV/TSV)
   QAction *MenuPlot, *MenuLand, *MenuJahr, *MenuLeid, *MenuWilks, *MenuTugg, *MenuCompare, *MenuAssess, *MenuPrinterPrint;
   QAction *MenuColor, *MenuLanguage, *MnuFont, *MenuContents, *MenuIndex, *MenuSearch, *MenuAbout;
 

@@ -655,6 +655,11 @@ DescriptWidget::DescriptWidget(DescriptForm& form, QWidget* parent) : ScreenWidg
   row(eg, 5, WithinLbl, WithinTxb);
   row(eg, 6, FractionLbl, FractionTxb);
   right->addWidget(DetecFrame);
+  CensoredTxb = new QLabel(this);
+  CensoredTxb->setObjectName("CensoredTxb");
+  CensoredTxb->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  CensoredTxb->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  right->addWidget(CensoredTxb);
   ReportTxb = new QPlainTextEdit(this);
   ReportTxb->setObjectName("ReportTxb");
   ReportTxb->setReadOnly(true);
@@ -714,6 +719,8 @@ void DescriptWidget::renderControls() {
     qdx::render(l, *lc);
     renderOut(t, *tc);
   }
+  CensoredTxb->setText(qtText(f_.CensoredTxb.text).trimmed());
+  CensoredTxb->setVisible(f_.CensoredTxb.visible);
   const QString log = qtText(f_.ReportTxb.text);
   if (ReportTxb->toPlainText() != log) ReportTxb->setPlainText(log);
   renderCommon(ReportTxb, f_.ReportTxb);

@@ -115,6 +115,7 @@ class DescriptWidget : public ScreenWidget {
   QLabel *DfLbl, *LoqLbl, *UlLbl, *BelowLbl, *OverLbl, *WithinLbl, *FractionLbl;
   QLineEdit *DfTxb, *LoqTxb, *UlTxb, *BelowTxb, *OverTxb, *WithinTxb, *FractionTxb;
   QPlainTextEdit* ReportTxb;
+  QLabel* CensoredTxb;  // the censored-data methods side by side
   QAction *MenuReportPrint, *MenuLog, *MenuShowLog, *MenuFormPrint;
   QAction* MenuFreqDist;  // wired to the picture by the desktop
 

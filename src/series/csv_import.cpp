@@ -378,6 +378,42 @@ std::string IssueText(const ImportIssue& issue) {
   return s + ": " + Str(issue.messageId);
 }
 
+namespace {
+// The header row's cells (trimmed, lower case), or none without a header row.
+std::vector<std::string> headerNames(std::string_view text, const ImportLayout& layout) {
+  std::vector<std::string> names;
+  if (!layout.headerRow) return names;
+  for (const auto& row : SplitDelimited(firstLines(withoutBom(text), 50), layout.separator)) {
+    if (fieldCounts({row}).empty()) continue;
+    for (const auto& c : row) names.push_back(lowerText(TrimCell(c)));
+    break;
+  }
+  return names;
+}
+}  // namespace
+
+std::map<std::string, ColumnRole> RolesByHeader(std::string_view text, const ImportLayout& layout) {
+  std::map<std::string, ColumnRole> m;
+  const auto names = headerNames(text, layout);
+  for (std::size_t c = 0; c < names.size() && c < layout.roles.size(); ++c)
+    if (!names[c].empty()) m[names[c]] = layout.roles[c];
+  return m;
+}
+
+void ApplyRememberedRoles(std::string_view text, const std::map<std::string, ColumnRole>& remembered,
+                          ImportLayout& layout) {
+  const auto names = headerNames(text, layout);
+  if (layout.roles.size() < names.size()) layout.roles.resize(names.size(), ColumnRole::Ignore);
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    auto it = remembered.find(names[c]);
+    if (it == remembered.end()) continue;
+    if (it->second != ColumnRole::Ignore)
+      for (auto& r : layout.roles)
+        if (r == it->second) r = ColumnRole::Ignore;
+    layout.roles[c] = it->second;
+  }
+}
+
 bool IsSeriesCsv(std::string_view text) {
   text = withoutBom(text);
   return text.substr(0, 16) == "#quoridex-series";

@@ -5,6 +5,7 @@
 // mark, header row, a role per column), the user may change it, and only then the rows
 // become a Series. Nothing here touches the analysis state.
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,14 @@ struct ImportResult {
 
 // Reads every row under `layout`. Rows whose role cells are all blank are skipped.
 ImportResult ImportSeries(std::string_view text, const ImportLayout& layout);
+
+// The role of each named column of `text` under `layout` (with a header row; empty
+// otherwise), to be remembered for the next import.
+std::map<std::string, ColumnRole> RolesByHeader(std::string_view text, const ImportLayout& layout);
+// Gives each column of `layout` whose header (in `text`) is named in `remembered` that
+// role; a role taken so leaves any other column that had it.
+void ApplyRememberedRoles(std::string_view text, const std::map<std::string, ColumnRole>& remembered,
+                          ImportLayout& layout);
 
 // Whether `text` is the program's own series file (see series_csv.h).
 bool IsSeriesCsv(std::string_view text);

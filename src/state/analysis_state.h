@@ -67,6 +67,21 @@ struct AnalysisState {
   std::string LogFileName;
   std::string BackColour;
   std::int16_t LoopIndex = 0;
+
+  // E. Censored results: a series with non-detects ("<L"), results above a limit or
+  // between limits, loaded from a CSV/TSV file or the CSV series file. RawValues hold
+  // each such result at its limit (an interval at the geometric mean of its limits).
+  std::string EstimatorCode;             // "" (classic), "ROS" or "MLE": who gives GM and GSD
+  std::vector<double> CensoredValues;    // RawValues as loaded: the estimates hold while they agree
+  std::vector<std::string> ResultOperators;  // "=", "<", ">", "[]" for RawValues 1..N (element 0 "")
+  double CensoredGM = 0, CensoredGSD = 0;    // the estimates of EstimatorCode
+  std::int16_t CensoredDetects = 0;      // M': the detected results
+  std::string CensoredLimits;            // the distinct limits of the non-detects, as shown
+  bool MostlyCensored = false;           // more than 80 % of the results are not detects
+  // Every method's estimates side by side (0: the method gives none).
+  double RosGM = 0, RosGSD = 0, RosMean = 0;  // regression on order statistics
+  double MleGM = 0, MleGSD = 0, MleMean = 0;  // censored maximum likelihood
+  double KmMean = 0;                          // Kaplan-Meier mean
 };
 
 }  // namespace qdx

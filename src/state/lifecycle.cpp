@@ -93,8 +93,29 @@ void SetMedian(AnalysisState& state) {
   }
 }
 
+void ForgetCensoring(AnalysisState& state) {
+  state.EstimatorCode.clear();
+  state.CensoredValues.clear();
+  state.ResultOperators.clear();
+  state.CensoredGM = state.CensoredGSD = 0;
+  state.CensoredDetects = 0;
+  state.CensoredLimits.clear();
+  state.MostlyCensored = false;
+  state.RosGM = state.RosGSD = state.RosMean = 0;
+  state.MleGM = state.MleGSD = state.MleMean = 0;
+  state.KmMean = 0;
+}
+
+bool CensoringIntact(const AnalysisState& state) {
+  if (state.CensoredValues.empty() || state.CensoredValues.size() != state.RawValues.size()) return false;
+  for (std::size_t i = 1; i < state.RawValues.size(); ++i)
+    if (state.RawValues[i] != state.CensoredValues[i]) return false;
+  return state.SampleSize == static_cast<double>(state.RawValues.size() - 1);
+}
+
 void CloseAllData(AnalysisState& state) {
   const bool limitTyped = state.LimitsOk;
+  ForgetCensoring(state);
   state.ExposureName.clear();
   state.SampleSize = 0;
   if (state.DataType == "R") {

@@ -23,6 +23,11 @@ void SetDegreesOfFreedom(AnalysisState& state);
 void SortValues(int count, std::vector<double>& values, std::string& sortOrder);
 // The median of the sorted values 1..N into element 0, and MedianPosition.
 void SetMedian(AnalysisState& state);
+// Drops the censored-results section (E) of the state: the series becomes plain values.
+void ForgetCensoring(AnalysisState& state);
+// True while RawValues are those the censored series was loaded with (no result typed,
+// added or removed since): its qualifiers and estimates still describe them.
+bool CensoringIntact(const AnalysisState& state);
 // The reset of "Close all data": the series is gone, OELV, U and D stay.
 void CloseAllData(AnalysisState& state);
 

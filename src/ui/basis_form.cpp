@@ -238,6 +238,18 @@ bool BasisForm::openedFile(bool opened) {
   return true;
 }
 
+bool BasisForm::OpenSeries(const Series& series, const std::string& name, CensoredEstimator estimator) {
+  state_.DataType = std::string("R");
+  if (LoadSeries(state_, host_, series, name, estimator)) {
+    loadedSeries = series;
+    state_.ModifyMode = false;
+    nav_.Show(kTabRaw);
+    return true;
+  }
+  BasisStatus();
+  return false;
+}
+
 void BasisForm::CmdContinuClick() {
   BasisStatus();
   if (!state_.IdentOk || state_.DataType != "R") return;

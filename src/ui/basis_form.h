@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "plot/censored_series.h"
 #include "state/analysis_state.h"
 #include "state/controls.h"
 #include "state/host.h"
@@ -26,6 +27,11 @@ class BasisForm : public Screen {
   void RawOptClick();
   void DesOptClick();
   void MenuNewQdxFilClick();
+  // Opens a measurement series read from a CSV/TSV file as "&Open *.QDX File" opens a
+  // raw data file (non-detects by the treatment of plot/censored_series.h).
+  bool OpenSeries(const Series& series, const std::string& name, CensoredEstimator estimator);
+  // The series last opened by OpenSeries (qualifiers, workers, dates) for Save As CSV.
+  Series loadedSeries;
   void MenuOpenClick();
   // A raw data file dropped on the window: opened as "&Open *.QDX File" opens the
   // file its dialog gives; a refused file leaves the loaded series as it was.

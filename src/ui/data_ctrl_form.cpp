@@ -77,6 +77,9 @@ std::string DataCtrlForm::cellText(int row, int column) const {
     case 0:
       return ShownNumberLeft(state_, row + 1);
     case 1:
+      // A censored series shows each result's own qualifier while it is unchanged.
+      if (CensoringIntact(state_) && static_cast<std::size_t>(row + 1) < state_.ResultOperators.size())
+        return state_.ResultOperators[static_cast<std::size_t>(row + 1)];
       if (state_.DetectionOn && x <= state_.Loq) return "<";
       if (state_.DetectionOn && x >= state_.UpperLimit) return ">";
       return "=";
@@ -128,6 +131,9 @@ bool DataCtrlForm::acceptableSeries(const std::vector<double>& values, int n) {
 }
 
 void DataCtrlForm::commit() {
+  // A typed, added or removed result makes a series of plain numbers: the qualifiers
+  // and censored estimates of an imported series no longer describe it.
+  ForgetCensoring(state_);
   DataCtrlStatus();
   current_ = snapshot();
   showHistory();
@@ -439,8 +445,9 @@ void DataCtrlForm::applyDetection() {
 
 void DataCtrlForm::deriveEstimates() {
   const int n = resultCount();
-  if (state_.DetectionOn) {
-    // The regression estimates of the censored series, with their degrees of freedom.
+  if (state_.DetectionOn || (!state_.EstimatorCode.empty() && CensoringIntact(state_))) {
+    // The regression estimates of the censored series (a regression range, or the
+    // estimator of a series with non-detects), with their degrees of freedom.
     std::string logarithm = "Log(x)";
     PlotRegression(state_, logarithm);
     return;
@@ -599,7 +606,10 @@ LogBlock DataCtrlForm::LogLines() const {
   for (int i = 1; i <= n; ++i) {
     const double x = state_.RawValues[static_cast<std::size_t>(i)];
     std::string op = "=";
-    if (state_.DetectionOn) op = x <= state_.Loq ? "<" : x >= state_.UpperLimit ? ">" : "";
+    if (CensoringIntact(state_) && static_cast<std::size_t>(i) < state_.ResultOperators.size())
+      op = state_.ResultOperators[static_cast<std::size_t>(i)];  // the result's own qualifier
+    else if (state_.DetectionOn)
+      op = x <= state_.Loq ? "<" : x >= state_.UpperLimit ? ">" : "";
     b.add(LogLine()
               .at(10, DisplayNumber(i, state_.DisplayWidth))
               .at(20, op)

@@ -20,6 +20,7 @@ const std::vector<HelpTopic>& HelpTopics() {
       {100280, "file_format.html", "The raw data file format"},
       {100300, "raw_data.html", "The raw data table"},
       {100310, "typing_pasting.html", "Typing and pasting a series"},
+      {100320, "nondetects.html", "Non-detects and censored results"},
       {100350, "log_file.html", "The log file"},
       {100400, "limits.html", "Limits and test settings"},
       {100450, "descriptive.html", "Descriptive statistics"},

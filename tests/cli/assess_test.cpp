@@ -74,7 +74,7 @@ TEST_F(Assess, RefusalsExitWithTheProgramsMessage) {
       {{"assess", Example("welding_fume_6.qdx")}, "(--oelv)"},
       {{"assess", "--gm", "1", "--gsd", "2", "--m", "6", "--oelv", "1"}, "raw data file"},
       {{"assess", Example("welding_fume_6.qdx"), "--oelv", "1", "--worker-column", "w"}, "no worker identifiers"},
-      {{"assess", "missing.csv", "--oelv", "1"}, "not a readable file"},
+      {{"assess", "missing.csv", "--oelv", "1"}, "cannot be opened"},
       {{"assess", Example("welding_fume_6.qdx"), "--oelv", "-3"}, "OELV"},
       {{"describe", Example("welding_fume_6.qdx"), "--worker-column", "w"}, "--worker-column"},
   };
@@ -139,18 +139,22 @@ TEST_F(Assess, CsvSeriesBringsWorkersAndDates) {
   EXPECT_EQ(n["screens"]["assess"]["below"], 1);
   EXPECT_EQ(n["screens"]["assess"]["preliminary"]["decision"], "compliance");
   EXPECT_EQ(n["screens"]["assess"]["betweenWorker"]["state"], "censored results");
-  EXPECT_NE(r.err.find("at their limits"), std::string::npos);
+  // The table holds the series as its non-detects' treatment gives it: a limit above
+  // every detect, so regression on order statistics.
+  EXPECT_EQ(n["censored"]["nonDetects"], 1);
+  EXPECT_EQ(n["censored"]["treatment"], "ROS");
+  EXPECT_EQ(n["input"]["series"]["censored"], 1);
 
   // A FIFO where a series is expected is refused at once, never waited on.
   ASSERT_EQ(::mkfifo((dir_ / "pipe.csv").c_str(), 0644), 0);
   const CliOutput pipe = Run({"assess", (dir_ / "pipe.csv").string(), "--oelv", "1"});
   EXPECT_EQ(pipe.status, 2);
-  EXPECT_NE(pipe.err.find("not a readable file"), std::string::npos) << pipe.err;
+  EXPECT_NE(pipe.err.find("not a regular file"), std::string::npos) << pipe.err;
 
   // A series the importer refuses names its row and column.
   const CliOutput bad = Run({"assess", Write("bad.csv", {"result,worker", "0.1,A", "abc,B", "0.2,B"}), "--oelv", "1"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("cannot be read"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("Row 3, column 1, \"abc\": not a number"), std::string::npos) << bad.err;
 }
 
 TEST_F(Assess, LogAppendsTheBlock) {
