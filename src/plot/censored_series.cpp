@@ -62,6 +62,65 @@ std::string lower(std::string s) {
   return s;
 }
 
+// Section E of the state from `results` (the table's results, in any order) and the
+// treatment of `plan`: the estimates of every method, then GM and GSD of the treatment
+// (one limit: the regression range's LOQ at L). RawValues 1..N are sorted and hold the
+// stand-in values. Returns the warnings to show ("" for none).
+std::string applyTreatment(AnalysisState& state, const SeriesPlan& plan, const std::vector<Measurement>& results) {
+  const CensoredSummary& s = plan.summary;
+  state.EstimatorCode.clear();
+  state.CensoredGM = state.CensoredGSD = 0;
+  state.RosGM = state.RosGSD = state.RosMean = 0;
+  state.MleGM = state.MleGSD = state.MleMean = 0;
+  state.KmMean = 0;
+  state.CensoredDetects = static_cast<std::int16_t>(s.detects);
+  state.MostlyCensored = s.mostlyCensored;
+  state.CensoredLimits.clear();
+  for (double L : s.limits) state.CensoredLimits += (state.CensoredLimits.empty() ? "" : "; ") + GeneralText(L);
+  state.CensoredValues = state.RawValues;
+  const CensoredMethods all = EstimateAllMethods(results);
+  if (all.ros.refusal == CensoredRefusal::None) {
+    state.RosGM = all.ros.gm;
+    state.RosGSD = all.ros.gsd;
+    state.RosMean = all.ros.mean;
+  }
+  if (all.mle.refusal == CensoredRefusal::None) {
+    state.MleGM = all.mle.gm;
+    state.MleGSD = all.mle.gsd;
+    state.MleMean = all.mle.mean;
+  }
+  if (all.km.refusal == CensoredRefusal::None) state.KmMean = all.km.mean;
+
+  std::string warning;
+  if (plan.treatment == SeriesTreatment::SingleLimit) {
+    // The regression range's LOQ at L, as the probability plot sets it.
+    double loq = s.limits.front();
+    ChooseLoqLimit(state);
+    state.MsgText.clear();
+    ControleOndergrens(state, loq);
+    warning = state.MsgText;
+    std::string code;
+    PlotRegression(state, code);
+  } else if (plan.treatment == SeriesTreatment::Ros || plan.treatment == SeriesTreatment::Mle) {
+    if (plan.treatment == SeriesTreatment::Ros) {
+      const RosResult r = RosEstimate(results);
+      state.EstimatorCode = "ROS";
+      state.CensoredGM = r.gm;
+      state.CensoredGSD = r.gsd;
+    } else {
+      const CensoredMleResult r = CensoredLognormalMle(results);
+      state.EstimatorCode = "MLE";
+      state.CensoredGM = r.gm;
+      state.CensoredGSD = r.gsd;
+    }
+    std::string code;
+    PlotRegression(state, code);
+  }
+  if (plan.treatment != SeriesTreatment::Complete && s.mostlyCensored)
+    warning += (warning.empty() ? "" : state.Cr) + Str(kStrMostlyCensored);
+  return warning;
+}
+
 }  // namespace
 
 double StandInValue(const Measurement& m) {
@@ -116,6 +175,108 @@ CensoredMethods EstimateAllMethods(const std::vector<Measurement>& results) {
   return m;
 }
 
+void SortTable(AnalysisState& state) {
+  const std::size_t n = state.RawValues.size() - 1;
+  if (state.RawValues.empty() || state.ResultOperators.size() != n + 1) return;
+  state.ResultLowers.resize(n + 1, 0.0);
+  state.ResultUppers.resize(n + 1, 0.0);
+  state.ResultOrigins.resize(n + 1, -1);
+  struct Row {
+    double value;
+    std::string op;
+    double lower, upper;
+    int origin;
+  };
+  std::vector<Row> rows;
+  rows.reserve(n);
+  for (std::size_t i = 1; i <= n; ++i)
+    rows.push_back({state.RawValues[i], state.ResultOperators[i], state.ResultLowers[i], state.ResultUppers[i],
+                    state.ResultOrigins[i]});
+  // Sorted as the raw data file's values are; a non-detect before a detect of the same value.
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    if (a.value != b.value) return a.value < b.value;
+    return a.op == "<" && b.op != "<";
+  });
+  for (std::size_t i = 1; i <= n; ++i) {
+    state.RawValues[i] = rows[i - 1].value;
+    state.ResultOperators[i] = rows[i - 1].op;
+    state.ResultLowers[i] = rows[i - 1].lower;
+    state.ResultUppers[i] = rows[i - 1].upper;
+    state.ResultOrigins[i] = rows[i - 1].origin;
+  }
+  state.SortOrder = "Ascending";
+}
+
+Measurement TableMeasurement(const AnalysisState& state, int i) {
+  Measurement m;
+  const std::size_t k = static_cast<std::size_t>(i);
+  if (k >= state.RawValues.size()) return m;
+  m.value = state.RawValues[k];
+  const std::string op = k < state.ResultOperators.size() ? state.ResultOperators[k] : std::string("=");
+  if (op == "<") m.qualifier = Qualifier::Below;
+  else if (op == ">") m.qualifier = Qualifier::Above;
+  else if (op == "[]" && k < state.ResultUppers.size() && k < state.ResultLowers.size() &&
+           state.ResultLowers[k] > 0) {
+    m.qualifier = Qualifier::Interval;
+    m.value = state.ResultLowers[k];
+    m.upper = state.ResultUppers[k];
+  }
+  return m;
+}
+
+std::vector<Measurement> TableMeasurements(const AnalysisState& state) {
+  std::vector<Measurement> out;
+  const int n = SeriesCount(state);
+  for (int i = 1; i <= n; ++i) out.push_back(TableMeasurement(state, i));
+  return out;
+}
+
+bool TableHasQualifiers(const AnalysisState& state) {
+  const std::size_t n = state.RawValues.empty() ? 0 : state.RawValues.size() - 1;
+  if (state.ResultOperators.size() != n + 1) return false;
+  for (std::size_t i = 1; i <= n; ++i)
+    if (!state.ResultOperators[i].empty() && state.ResultOperators[i] != "=") return true;
+  return false;
+}
+
+CensoredEstimator EstimatorOfState(const AnalysisState& state) {
+  return state.EstimatorChoice == "MLE" ? CensoredEstimator::Mle : CensoredEstimator::Auto;
+}
+
+SeriesPlan PlanTable(const AnalysisState& state) {
+  Series s;
+  s.measurements = TableMeasurements(state);
+  return PlanSeries(s, EstimatorOfState(state));
+}
+
+TableCensoring ApplyTableCensoring(AnalysisState& state) {
+  TableCensoring out;
+  const int n = SeriesCount(state);
+  state.EstimatorCode.clear();
+  state.CensoredGM = state.CensoredGSD = 0;
+  state.CensoredValues = state.RawValues;
+  bool complete = n >= 2;
+  for (int i = 1; i <= n; ++i) complete = complete && state.RawValues[static_cast<std::size_t>(i)] > 0;
+  if (!complete) return out;
+  Series s;
+  s.measurements = TableMeasurements(state);
+  const SeriesPlan plan = PlanSeries(s, EstimatorOfState(state));
+  if (plan.treatment == SeriesTreatment::Refused) {
+    out.refused = true;
+    out.message = Str(plan.messageId);
+    return out;
+  }
+  // The treatment starts from the whole series: no regression range of its own.
+  state.DetectionOn = false;
+  state.Loq = 0.95 * state.RawValues[1];
+  state.UpperLimit = 1.05 * state.RawValues[static_cast<std::size_t>(n)];
+  state.FirstInRange = 1;
+  state.LastInRange = static_cast<std::int16_t>(n);
+  state.CountInRange = static_cast<std::int16_t>(n);
+  out.message = applyTreatment(state, plan, s.measurements);
+  return out;
+}
+
 bool LoadSeries(AnalysisState& state, Host& host, const Series& series, const std::string& name,
                 CensoredEstimator choice) {
   const int n = static_cast<int>(series.measurements.size());
@@ -137,19 +298,6 @@ bool LoadSeries(AnalysisState& state, Host& host, const Series& series, const st
   // Accepted: the previous series is closed and replaced, as a raw data file replaces it.
   if (state.SampleSize > 0 || !state.ExposureName.empty() || state.RawValues.size() > 1) CloseAllData(state);
   ForgetCensoring(state);
-  struct Row {
-    double value;
-    const char* op;
-  };
-  std::vector<Row> rows;
-  rows.reserve(static_cast<std::size_t>(n));
-  for (const Measurement& m : series.measurements) rows.push_back({StandInValue(m), operatorOf(m.qualifier)});
-  // Sorted as the raw data file's values are; a non-detect before a detect of the same value.
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    if (a.value != b.value) return a.value < b.value;
-    return std::string(a.op) == "<" && std::string(b.op) != "<";
-  });
-
   state.ExposureName = name;
   state.MsgTitle.clear();
   state.MsgText.clear();
@@ -159,10 +307,22 @@ bool LoadSeries(AnalysisState& state, Host& host, const Series& series, const st
   state.RawValues.assign(static_cast<std::size_t>(n) + 1, 0.0);
   state.TransValues.assign(static_cast<std::size_t>(n) + 1, 0.0);
   state.ResultOperators.assign(static_cast<std::size_t>(n) + 1, std::string());
+  state.ResultLowers.assign(static_cast<std::size_t>(n) + 1, 0.0);
+  state.ResultUppers.assign(static_cast<std::size_t>(n) + 1, 0.0);
+  state.ResultOrigins.assign(static_cast<std::size_t>(n) + 1, -1);
   for (int i = 1; i <= n; ++i) {
-    state.RawValues[static_cast<std::size_t>(i)] = rows[static_cast<std::size_t>(i - 1)].value;
-    state.ResultOperators[static_cast<std::size_t>(i)] = rows[static_cast<std::size_t>(i - 1)].op;
+    const Measurement& m = series.measurements[static_cast<std::size_t>(i - 1)];
+    state.RawValues[static_cast<std::size_t>(i)] = StandInValue(m);
+    state.ResultOperators[static_cast<std::size_t>(i)] = operatorOf(m.qualifier);
+    if (m.qualifier == Qualifier::Interval) {
+      state.ResultLowers[static_cast<std::size_t>(i)] = m.value;
+      state.ResultUppers[static_cast<std::size_t>(i)] = m.upper;
+    }
+    state.ResultOrigins[static_cast<std::size_t>(i)] = i - 1;
+    if (!m.sampleId.empty() || !m.worker.empty() || !m.date.empty() || !m.duration.empty() || !m.note.empty())
+      state.SeriesDetails = true;
   }
+  SortTable(state);
   state.SortOrder = "Ascending";
   SetMedian(state);
   for (int i = 0; i <= n; ++i)
@@ -180,52 +340,7 @@ bool LoadSeries(AnalysisState& state, Host& host, const Series& series, const st
   SetDegreesOfFreedom(state);
   state.GridRows.assign(static_cast<std::size_t>(n), std::vector<std::string>(4));
 
-  const CensoredSummary& s = plan.summary;
-  state.CensoredDetects = static_cast<std::int16_t>(s.detects);
-  state.MostlyCensored = s.mostlyCensored;
-  state.CensoredLimits.clear();
-  for (double L : s.limits) state.CensoredLimits += (state.CensoredLimits.empty() ? "" : "; ") + GeneralText(L);
-  state.CensoredValues = state.RawValues;
-  const CensoredMethods all = EstimateAllMethods(series.measurements);
-  if (all.ros.refusal == CensoredRefusal::None) {
-    state.RosGM = all.ros.gm;
-    state.RosGSD = all.ros.gsd;
-    state.RosMean = all.ros.mean;
-  }
-  if (all.mle.refusal == CensoredRefusal::None) {
-    state.MleGM = all.mle.gm;
-    state.MleGSD = all.mle.gsd;
-    state.MleMean = all.mle.mean;
-  }
-  if (all.km.refusal == CensoredRefusal::None) state.KmMean = all.km.mean;
-
-  std::string warning;
-  if (plan.treatment == SeriesTreatment::SingleLimit) {
-    // The regression range's LOQ at L, as the probability plot sets it.
-    double loq = s.limits.front();
-    ChooseLoqLimit(state);
-    state.MsgText.clear();
-    ControleOndergrens(state, loq);
-    warning = state.MsgText;
-    std::string code;
-    PlotRegression(state, code);
-  } else if (plan.treatment == SeriesTreatment::Ros || plan.treatment == SeriesTreatment::Mle) {
-    if (plan.treatment == SeriesTreatment::Ros) {
-      const RosResult r = RosEstimate(series.measurements);
-      state.EstimatorCode = "ROS";
-      state.CensoredGM = r.gm;
-      state.CensoredGSD = r.gsd;
-    } else {
-      const CensoredMleResult r = CensoredLognormalMle(series.measurements);
-      state.EstimatorCode = "MLE";
-      state.CensoredGM = r.gm;
-      state.CensoredGSD = r.gsd;
-    }
-    std::string code;
-    PlotRegression(state, code);
-  }
-  if (plan.treatment != SeriesTreatment::Complete && s.mostlyCensored)
-    warning += (warning.empty() ? "" : state.Cr) + Str(kStrMostlyCensored);
+  std::string warning = applyTreatment(state, plan, series.measurements);
   if (!warning.empty()) {
     state.MsgTitle = Str(kStrNonDetectsTitle);
     state.MsgText = warning;

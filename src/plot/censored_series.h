@@ -59,6 +59,34 @@ CensoredMethods EstimateAllMethods(const std::vector<Measurement>& results);
 bool LoadSeries(AnalysisState& state, Host& host, const Series& series, const std::string& name,
                 CensoredEstimator choice);
 
+// The table of the state (RawValues 1..N, ResultOperators, ResultUppers, ResultOrigins)
+// sorted together in ascending order of the values, a non-detect before a detect of
+// the same value; SortOrder "Ascending". Nothing happens without operators.
+void SortTable(AnalysisState& state);
+
+// Result i (1..N) of the table, and every result, as measurements (value, qualifier,
+// upper limit; the table holds an interval at the geometric mean of its limits).
+Measurement TableMeasurement(const AnalysisState& state, int i);
+std::vector<Measurement> TableMeasurements(const AnalysisState& state);
+// True when a result of the table is not a plain detect.
+bool TableHasQualifiers(const AnalysisState& state);
+
+// The estimator the user chose (state.EstimatorChoice).
+CensoredEstimator EstimatorOfState(const AnalysisState& state);
+// The plan of the table's results under the user's estimator.
+SeriesPlan PlanTable(const AnalysisState& state);
+
+// Applies the qualifiers of the sorted table in place, as LoadSeries does on loading:
+// section E, the estimates of every method and the treatment under the user's
+// estimator (one limit: the regression range's LOQ at L; otherwise the whole series,
+// no regression range). An incomplete table gets no estimates. `message` holds the
+// warnings to show, or the reason of a refused plan (then GM and GSD are not set).
+struct TableCensoring {
+  bool refused = false;
+  std::string message;
+};
+TableCensoring ApplyTableCensoring(AnalysisState& state);
+
 // The raw value that stands for a result in the table and the raw data file.
 double StandInValue(const Measurement& m);
 

@@ -23,6 +23,7 @@ class DataCtrlSource : public RawTableSource {
   bool canAppend() const override { return f_.canAppend(); }
   void writeCell(int row, const std::string& text) override { f_.writeCell(row, text); }
   void appendRow(const std::string& text) override { f_.appendRow(text); }
+  void writeOperator(int row, const std::string& text) override { f_.writeOperator(row, text); }
   void deleteRow(int row) override { f_.deleteRow(row); }
 
  private:

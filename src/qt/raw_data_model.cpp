@@ -37,11 +37,14 @@ Qt::ItemFlags RawDataModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (index.column() == kConcentrationColumn) f |= Qt::ItemIsEditable;
+  // The operator of a result (not of the row that takes a new one).
+  if (index.column() == kOperatorColumn && index.row() < source_.resultCount()) f |= Qt::ItemIsEditable;
   return f;
 }
 
 bool RawDataModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || !index.isValid() || index.column() != kConcentrationColumn) return false;
+  if (role != Qt::EditRole || !index.isValid()) return false;
+  if (index.column() != kConcentrationColumn && index.column() != kOperatorColumn) return false;
   // A message box of the screen takes the focus from the cell editor, which then
   // commits once more: that second commit is the same edit and is dropped.
   if (writing_) return false;
@@ -52,7 +55,11 @@ bool RawDataModel::setData(const QModelIndex& index, const QVariant& value, int 
   } done{writing_};
   const std::string text = value.toString().trimmed().toStdString();
   const int n = source_.resultCount();
-  if (index.row() < n) {
+  if (index.column() == kOperatorColumn) {
+    if (index.row() >= n) return false;
+    if (text == qtText(source_.cellText(index.row(), index.column())).trimmed().toStdString()) return false;
+    source_.writeOperator(index.row(), text);
+  } else if (index.row() < n) {
     if (text == qtText(source_.cellText(index.row(), index.column())).trimmed().toStdString()) return false;
     source_.writeCell(index.row(), text);
   } else if (index.row() == appendRow()) {

@@ -19,12 +19,15 @@ class RawTableSource {
   virtual bool canAppend() const { return true; }
   virtual void writeCell(int row, const std::string& text) = 0;
   virtual void appendRow(const std::string& text) = 0;
+  // The operator column ("=", "<", ">") of result `row`.
+  virtual void writeOperator(int /*row*/, const std::string& /*text*/) {}
   virtual void deleteRow(int row) = 0;
 };
 
 class RawDataModel : public QAbstractTableModel {
   Q_OBJECT
  public:
+  static constexpr int kOperatorColumn = 1;
   static constexpr int kConcentrationColumn = 2;
 
   explicit RawDataModel(RawTableSource& source, QObject* parent = nullptr);

@@ -74,6 +74,12 @@ struct AnalysisState {
   std::string EstimatorCode;             // "" (classic), "ROS" or "MLE": who gives GM and GSD
   std::vector<double> CensoredValues;    // RawValues as loaded: the estimates hold while they agree
   std::vector<std::string> ResultOperators;  // "=", "<", ">", "[]" for RawValues 1..N (element 0 "")
+  std::vector<double> ResultLowers, ResultUppers;  // the limits of each "[]" result (0 for the others)
+  // Which result of the series opened last each row of the table is (its index in
+  // sampling order), -1 for a result typed or pasted since; empty when the table holds
+  // no series (a raw data file, a typed series without qualifiers).
+  std::vector<int> ResultOrigins;
+  bool SeriesDetails = false;            // the series brings sample ids, workers, dates or notes
   double CensoredGM = 0, CensoredGSD = 0;    // the estimates of EstimatorCode
   std::int16_t CensoredDetects = 0;      // M': the detected results
   std::string CensoredLimits;            // the distinct limits of the non-detects, as shown
@@ -82,6 +88,10 @@ struct AnalysisState {
   double RosGM = 0, RosGSD = 0, RosMean = 0;  // regression on order statistics
   double MleGM = 0, MleGSD = 0, MleMean = 0;  // censored maximum likelihood
   double KmMean = 0;                          // Kaplan-Meier mean
+  // The user's estimator for a series with several limits: "" (regression on order
+  // statistics; one limit: the regression range at the LOQ) or "MLE". An option: it
+  // outlives the series.
+  std::string EstimatorChoice;
 };
 
 }  // namespace qdx

@@ -97,6 +97,10 @@ void ForgetCensoring(AnalysisState& state) {
   state.EstimatorCode.clear();
   state.CensoredValues.clear();
   state.ResultOperators.clear();
+  state.ResultLowers.clear();
+  state.ResultUppers.clear();
+  state.ResultOrigins.clear();
+  state.SeriesDetails = false;
   state.CensoredGM = state.CensoredGSD = 0;
   state.CensoredDetects = 0;
   state.CensoredLimits.clear();

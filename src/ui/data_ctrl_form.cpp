@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "files/qdx_file.h"
+#include "plot/censored_series.h"
 #include "plot/regression.h"
 #include "plot/regression_range.h"
 #include "state/lifecycle.h"
 #include "state/number.h"
 #include "state/strings.h"
+#include "series/cell.h"
 #include "state/typed_number.h"
 #include "state/text.h"
 #include "ui/ui_common.h"
@@ -32,6 +34,27 @@ int textWidth(double x) {
 bool outsideFileRange(double v) {
   if (std::isnan(v)) return true;
   return v > 0 && (v < kLowestResult || v > kHighestResult);
+}
+
+constexpr int kStrNotOperator = 17090;
+constexpr int kStrNonDetectsTitle = 17034;
+
+// The table holds an operator for every row (a series with qualifiers, or one
+// opened from a series file).
+bool hasOperators(const AnalysisState& s) {
+  return s.RawValues.size() > 1 && s.ResultOperators.size() == s.RawValues.size();
+}
+
+// True for a text the cell grammar reads as a censored result: an operator first
+// ("<", ">", "≤", "≥", "["), a non-detect marker ("ND", "<LOQ"), or a laboratory flag
+// after the value ("0.05 U").
+bool censoredText(const std::string& t) {
+  if (t.empty()) return false;
+  const CellParse p = ParseCell(t, DecimalMark::Auto);
+  if (p.status == CellStatus::NeedsLimit) return true;
+  if (p.status == CellStatus::Ok) return p.measurement.qualifier != Qualifier::Detected;
+  const char c = t.front();
+  return c == '<' || c == '>' || c == '[' || t.rfind("\xE2\x89\xA4", 0) == 0 || t.rfind("\xE2\x89\xA5", 0) == 0;
 }
 
 }  // namespace
@@ -77,13 +100,14 @@ std::string DataCtrlForm::cellText(int row, int column) const {
     case 0:
       return ShownNumberLeft(state_, row + 1);
     case 1:
-      // A censored series shows each result's own qualifier while it is unchanged.
-      if (CensoringIntact(state_) && static_cast<std::size_t>(row + 1) < state_.ResultOperators.size())
-        return state_.ResultOperators[static_cast<std::size_t>(row + 1)];
+      // A series with qualifiers shows each result's own.
+      if (hasOperators(state_)) return state_.ResultOperators[static_cast<std::size_t>(row + 1)];
       if (state_.DetectionOn && x <= state_.Loq) return "<";
       if (state_.DetectionOn && x >= state_.UpperLimit) return ">";
       return "=";
     case 2:
+      if (hasOperators(state_) && state_.ResultOperators[static_cast<std::size_t>(row + 1)] == "[]")
+        return CellText(TableMeasurement(state_, row + 1));
       return ShownNumberLeft(state_, x);
     case 3:
       return state_.Unit;
@@ -131,10 +155,24 @@ bool DataCtrlForm::acceptableSeries(const std::vector<double>& values, int n) {
 }
 
 void DataCtrlForm::commit() {
-  // A typed, added or removed result makes a series of plain numbers: the qualifiers
-  // and censored estimates of an imported series no longer describe it.
-  ForgetCensoring(state_);
+  std::string warning;
+  if (hasOperators(state_)) {
+    // The table keeps its qualifiers: sorted with their results, then treated as a
+    // loaded series is (refusals were judged before the edit).
+    SortTable(state_);
+    const TableCensoring t = ApplyTableCensoring(state_);
+    if (!t.refused) warning = t.message;
+    if (state_.DetectionOn) followLoq_ = followUrr_ = false;  // the LOQ is the non-detects' limit
+  } else {
+    ForgetCensoring(state_);
+  }
   DataCtrlStatus();
+  if (!warning.empty() && warning != lastWarning_) {
+    state_.MsgTitle = Str(kStrNonDetectsTitle);
+    state_.MsgText = warning;
+    host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+  }
+  lastWarning_ = warning;
   current_ = snapshot();
   showHistory();
 }
@@ -174,9 +212,16 @@ DataCtrlForm::TableSnapshot DataCtrlForm::snapshot() const {
   s.name = state_.ExposureName;
   const int n = resultCount();
   s.values.assign(state_.RawValues.begin(), state_.RawValues.begin() + std::min<std::size_t>(state_.RawValues.size(), static_cast<std::size_t>(n) + 1));
+  if (hasOperators(state_)) {
+    s.operators = state_.ResultOperators;
+    s.lowers = state_.ResultLowers;
+    s.uppers = state_.ResultUppers;
+    s.origins = state_.ResultOrigins;
+  }
   s.sampleSize = state_.SampleSize;
   s.loq = state_.Loq;
   s.upperLimit = state_.UpperLimit;
+  s.detectionOn = state_.DetectionOn;
   return s;
 }
 
@@ -184,15 +229,21 @@ void DataCtrlForm::restore(const TableSnapshot& s) {
   state_.RawValues = s.values;
   if (state_.RawValues.empty()) state_.RawValues.assign(1, 0.0);
   state_.TransValues.assign(state_.RawValues.size(), 0.0);
+  state_.ResultOperators = s.operators;
+  state_.ResultLowers = s.lowers;
+  state_.ResultUppers = s.uppers;
+  state_.ResultOrigins = s.origins;
   state_.SampleSize = s.sampleSize;
   state_.Loq = s.loq;
   state_.UpperLimit = s.upperLimit;
+  state_.DetectionOn = s.detectionOn;
   state_.SortOrder = "Onbekend";
   commit();
 }
 
 bool DataCtrlForm::sameSeries(const TableSnapshot& a, const TableSnapshot& b) {
-  return a.name == b.name && a.values == b.values && a.sampleSize == b.sampleSize;
+  return a.name == b.name && a.values == b.values && a.sampleSize == b.sampleSize && a.operators == b.operators &&
+         a.lowers == b.lowers && a.uppers == b.uppers;
 }
 
 void DataCtrlForm::checkHistory() {
@@ -257,6 +308,114 @@ void DataCtrlForm::reportCrossings(const std::vector<std::pair<double, double>>&
   host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Information);
 }
 
+bool DataCtrlForm::readResult(int row, const std::string& text, TableRow& out, bool whole) {
+  const std::string t = Trim(text, kWhiteSpace);
+  out = TableRow();
+  if (!censoredText(t)) {
+    double v = 0;
+    if (!readCell(row, text, v, whole)) return false;
+    out.value = v;
+    return true;
+  }
+  // A censored result: the cell grammar of the series.
+  const CellParse p = ParseCell(t, DecimalMark::Auto);
+  if (p.status != CellStatus::Ok)
+    return refuseText(RowName(row + 1) + ": \"" + t + "\": " +
+                      Str(p.status == CellStatus::NeedsLimit ? kCellNeedsLoq : p.errorId != 0 ? p.errorId : kCellNotNumber));
+  const Measurement& m = p.measurement;
+  const double hi = m.qualifier == Qualifier::Interval ? m.upper : m.value;
+  if (!(m.value >= kLowestResult && hi <= kHighestResult)) {
+    state_.MsgTitle = Str(1518);
+    state_.MsgText = RowName(row + 1) + ": \"" + t + "\"" + state_.Cr + Str(920);
+    host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+  }
+  out.value = StandInValue(m);
+  switch (m.qualifier) {
+    case Qualifier::Detected: out.op = "="; break;
+    case Qualifier::Below: out.op = "<"; break;
+    case Qualifier::Above: out.op = ">"; break;
+    case Qualifier::Interval:
+      out.op = "[]";
+      out.lower = m.value;
+      out.upper = m.upper;
+      break;
+  }
+  return true;
+}
+
+std::vector<DataCtrlForm::TableRow> DataCtrlForm::tableRows() const {
+  const int n = resultCount();
+  std::vector<TableRow> rows(static_cast<std::size_t>(n) + 1);
+  const bool ops = hasOperators(state_);
+  for (int i = 1; i <= n; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    TableRow& r = rows[k];
+    r.value = state_.RawValues[k];
+    if (!ops) continue;
+    r.op = state_.ResultOperators[k].empty() ? "=" : state_.ResultOperators[k];
+    if (k < state_.ResultLowers.size()) r.lower = state_.ResultLowers[k];
+    if (k < state_.ResultUppers.size()) r.upper = state_.ResultUppers[k];
+    if (k < state_.ResultOrigins.size()) r.origin = state_.ResultOrigins[k];
+  }
+  return rows;
+}
+
+bool DataCtrlForm::applyRows(const std::vector<TableRow>& rows, const std::vector<std::pair<double, double>>& changed,
+                             bool keepSortOrder) {
+  const int count = static_cast<int>(rows.size()) - 1;
+  std::vector<double> values(rows.size(), 0.0);
+  bool qualified = false;
+  for (int i = 1; i <= count; ++i) {
+    values[static_cast<std::size_t>(i)] = rows[static_cast<std::size_t>(i)].value;
+    qualified = qualified || rows[static_cast<std::size_t>(i)].op != "=";
+  }
+  if (!acceptableSeries(values, count)) return false;
+  const bool ops = qualified || hasOperators(state_);
+  bool complete = count >= 2;
+  for (int i = 1; i <= count; ++i) complete = complete && values[static_cast<std::size_t>(i)] > 0;
+  if (qualified && complete) {
+    // A series whose censored results give no estimate (all non-detects, fewer than
+    // two different detects) is refused as one that cannot be analysed.
+    Series candidate;
+    for (int i = 1; i <= count; ++i) {
+      const TableRow& r = rows[static_cast<std::size_t>(i)];
+      Measurement m;
+      m.value = r.op == "[]" ? r.lower : r.value;
+      m.qualifier = r.op == "<" ? Qualifier::Below : r.op == ">" ? Qualifier::Above
+                    : r.op == "[]" ? Qualifier::Interval : Qualifier::Detected;
+      m.upper = r.upper;
+      candidate.measurements.push_back(m);
+    }
+    const SeriesPlan plan = PlanSeries(candidate, EstimatorOfState(state_));
+    if (plan.treatment == SeriesTreatment::Refused) return refuse(plan.messageId);
+  }
+  const bool wasQualified = TableHasQualifiers(state_);
+  beginEdit();
+  state_.RawValues = std::move(values);
+  state_.TransValues.assign(rows.size(), 0.0);
+  state_.SampleSize = count;
+  if (ops) {
+    state_.ResultOperators.assign(rows.size(), std::string());
+    state_.ResultLowers.assign(rows.size(), 0.0);
+    state_.ResultUppers.assign(rows.size(), 0.0);
+    state_.ResultOrigins.assign(rows.size(), -1);
+    for (int i = 1; i <= count; ++i) {
+      const std::size_t k = static_cast<std::size_t>(i);
+      state_.ResultOperators[k] = rows[k].op;
+      state_.ResultLowers[k] = rows[k].lower;
+      state_.ResultUppers[k] = rows[k].upper;
+      state_.ResultOrigins[k] = rows[k].origin;
+    }
+    // The regression range was the limit of the non-detects that are gone now.
+    if (wasQualified && !qualified) state_.DetectionOn = false;
+  }
+  if (!keepSortOrder) state_.SortOrder = "Onbekend";
+  commit();
+  reportCrossings(changed);
+  return true;
+}
+
 void DataCtrlForm::writeCell(int row, const std::string& text) {
   const int n = resultCount();
   if (row < 0 || row >= n) return;
@@ -264,17 +423,35 @@ void DataCtrlForm::writeCell(int row, const std::string& text) {
     PasteResults(row, PastedCells(text));
     return;
   }
-  double v = 0;
-  if (!readCell(row, text, v)) return;
-  std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
-  const double was = candidate[static_cast<std::size_t>(row + 1)];
-  candidate[static_cast<std::size_t>(row + 1)] = v;
-  if (!acceptableSeries(candidate, n)) return;
-  beginEdit();
-  state_.RawValues[static_cast<std::size_t>(row + 1)] = v;
-  state_.SortOrder = "Onbekend";
-  commit();
-  reportCrossings({{was, v}});
+  TableRow typed;
+  if (!readResult(row, text, typed)) return;
+  std::vector<TableRow> rows = tableRows();
+  TableRow& r = rows[static_cast<std::size_t>(row + 1)];
+  const double was = r.value;
+  typed.origin = r.origin;  // the same result of the series, typed anew
+  r = typed;
+  applyRows(rows, {{was, typed.value}});
+}
+
+void DataCtrlForm::writeOperator(int row, const std::string& text) {
+  const int n = resultCount();
+  if (row < 0 || row >= n) return;
+  const std::string t = Trim(text, kWhiteSpace);
+  std::vector<TableRow> rows = tableRows();
+  TableRow& r = rows[static_cast<std::size_t>(row + 1)];
+  if (t == r.op) return;
+  if (t != "=" && t != "<" && t != ">") {
+    refuseText(RowName(row + 1) + ": \"" + t + "\": " + Str(kStrNotOperator));
+    return;
+  }
+  if (!(r.value > 0)) {
+    refuseText(RowName(row + 1) + ": " + Str(17006));
+    return;
+  }
+  // An interval keeps the value it stands at (the geometric mean of its limits).
+  r.op = t;
+  r.lower = r.upper = 0;
+  applyRows(rows, {});
 }
 
 void DataCtrlForm::appendRow(const std::string& text) {
@@ -287,33 +464,20 @@ void DataCtrlForm::appendRow(const std::string& text) {
     refuse(1511);
     return;
   }
-  double v = 0;
-  if (!readCell(n, text, v)) return;
-  std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
-  candidate.push_back(v);
-  if (!acceptableSeries(candidate, n + 1)) return;
-  beginEdit();
-  state_.RawValues = std::move(candidate);
-  state_.TransValues.assign(static_cast<std::size_t>(n + 2), 0.0);
-  state_.SampleSize = n + 1;
-  if (state_.DataIncomplete || n < 1 || v < state_.RawValues[static_cast<std::size_t>(n)])
-    state_.SortOrder = "Onbekend";
-  commit();
-  reportCrossings({{0.0, v}});
+  TableRow typed;
+  if (!readResult(n, text, typed)) return;
+  std::vector<TableRow> rows = tableRows();
+  rows.push_back(typed);
+  const bool sorted = !state_.DataIncomplete && n >= 1 && typed.value >= state_.RawValues[static_cast<std::size_t>(n)];
+  applyRows(rows, {{0.0, typed.value}}, sorted);
 }
 
 void DataCtrlForm::deleteRow(int row) {
   const int n = resultCount();
   if (n < 3 || row < 0 || row >= n) return;
-  std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
-  candidate.erase(candidate.begin() + row + 1);
-  if (!acceptableSeries(candidate, n - 1)) return;
-  beginEdit();
-  state_.RawValues = std::move(candidate);
-  state_.TransValues.assign(static_cast<std::size_t>(n), 0.0);
-  state_.SampleSize = n - 1;
-  commit();
-  reportCrossings({});
+  std::vector<TableRow> rows = tableRows();
+  rows.erase(rows.begin() + row + 1);
+  applyRows(rows, {}, true);
 }
 
 bool DataCtrlForm::PasteResults(int row, const std::vector<std::string>& texts) {
@@ -323,34 +487,28 @@ bool DataCtrlForm::PasteResults(int row, const std::vector<std::string>& texts) 
   const int last = row + static_cast<int>(texts.size());
   if (last > kMaxResults) return refuse(1511);
   const int count = std::max(n, last);
-  std::vector<double> candidate(state_.RawValues.begin(), state_.RawValues.begin() + n + 1);
-  candidate.resize(static_cast<std::size_t>(count + 1), 0.0);
+  std::vector<TableRow> rows = tableRows();
+  rows.resize(static_cast<std::size_t>(count + 1));
   std::vector<std::pair<double, double>> changed;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     // Every pasted cell is one result in full; the first one that is not is
     // named with its row and text, and the paste changes nothing.
     const int at = row + static_cast<int>(i);
     const std::string t = Trim(texts[i], kWhiteSpace);
-    double v = 0;
-    if (!readCell(at, t.empty() ? std::string("?") : t, v, false)) return false;
-    if (!(v >= kLowestResult && v <= kHighestResult)) {
+    TableRow pasted;
+    if (!readResult(at, t.empty() ? std::string("?") : t, pasted, false)) return false;
+    if (!(pasted.value >= kLowestResult && pasted.value <= kHighestResult)) {
       state_.MsgTitle = Str(1518);
       state_.MsgText = RowName(at + 1) + ": \"" + t + "\"" + state_.Cr + Str(920);
       host_.messageBox(state_.MsgText, state_.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
       return false;
     }
-    changed.push_back({candidate[static_cast<std::size_t>(at + 1)], v});
-    candidate[static_cast<std::size_t>(at + 1)] = v;
+    TableRow& r = rows[static_cast<std::size_t>(at + 1)];
+    changed.push_back({r.value, pasted.value});
+    pasted.origin = r.origin;
+    r = pasted;
   }
-  if (!acceptableSeries(candidate, count)) return false;
-  beginEdit();
-  state_.RawValues = std::move(candidate);
-  state_.TransValues.assign(static_cast<std::size_t>(count + 1), 0.0);
-  state_.SampleSize = count;
-  state_.SortOrder = "Onbekend";
-  commit();
-  reportCrossings(changed);
-  return true;
+  return applyRows(rows, changed);
 }
 
 void DataCtrlForm::DimCboChoose(const std::string& unit) {
@@ -396,7 +554,10 @@ void DataCtrlForm::DataCtrlStatus() {
     for (int i = 2; i <= n; ++i)
       if (state_.RawValues[static_cast<std::size_t>(i)] < state_.RawValues[static_cast<std::size_t>(i - 1)])
         state_.SortOrder = "Onbekend";
-    if (state_.SortOrder == "Onbekend") SortValues(n, state_.RawValues, state_.SortOrder);
+    if (state_.SortOrder == "Onbekend") {
+      if (hasOperators(state_)) SortTable(state_);  // each result with its qualifier
+      else SortValues(n, state_.RawValues, state_.SortOrder);
+    }
     LowestValLbl.text = ShownNumberLeft(state_, state_.RawValues[1]);
     HighestValLbl.text = ShownNumberLeft(state_, state_.RawValues[static_cast<std::size_t>(n)]);
     SetMedian(state_);
@@ -606,14 +767,17 @@ LogBlock DataCtrlForm::LogLines() const {
   for (int i = 1; i <= n; ++i) {
     const double x = state_.RawValues[static_cast<std::size_t>(i)];
     std::string op = "=";
-    if (CensoringIntact(state_) && static_cast<std::size_t>(i) < state_.ResultOperators.size())
+    if (hasOperators(state_))
       op = state_.ResultOperators[static_cast<std::size_t>(i)];  // the result's own qualifier
     else if (state_.DetectionOn)
       op = x <= state_.Loq ? "<" : x >= state_.UpperLimit ? ">" : "";
+    // An interval shows its limits ("[0.1;0.4]") where the other results show their value.
+    const std::string shown = op == "[]" ? "  " + CellText(TableMeasurement(state_, i))
+                                         : DisplayNumber(x, state_.DisplayWidth);
     b.add(LogLine()
               .at(10, DisplayNumber(i, state_.DisplayWidth))
               .at(20, op)
-              .at(25, DisplayNumber(x, state_.DisplayWidth))
+              .at(25, shown)
               .at(50, state_.Unit));
   }
   return b;

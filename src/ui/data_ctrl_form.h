@@ -33,13 +33,21 @@ class DataCtrlForm : public Screen {
   std::string columnCaption(int column) const;
   // False at 2000 results: the series takes no more.
   bool canAppend() const;
-  // Edits of the concentration column. A text that is not one number in full, a
-  // result below a limit ("<0.05"), a result outside 1E-10..1E+10, or one that
-  // would leave a series that cannot be analysed, is refused with a message that
-  // names the row and its text; the cell keeps its result. A text with line ends
-  // or tabs is a paste of a column starting at that cell (PasteResults).
+  // Edits of the concentration column. A cell takes one number in full or a result
+  // in the cell grammar of the series (series/cell.h): "<0.05", "< 0,05", "<=0.05",
+  // "≤0.05", ">2.5", "[0.1;0.4]", "0.05 U". The table keeps each result's qualifier
+  // and the analysis follows it as a loaded series does (one limit: the regression
+  // range at the LOQ; several: ROS or maximum likelihood). A text that is not one
+  // result, a result outside 1E-10..1E+10, a non-detect without its limit ("ND"), or
+  // one that would leave a series that cannot be analysed or estimated, is refused
+  // with a message that names the row and its text; the cell keeps its result. A
+  // text with line ends or tabs is a paste of a column starting at that cell
+  // (PasteResults).
   void writeCell(int row, const std::string& text);
   void appendRow(const std::string& text);
+  // Edits of the operator column: "=" (detected), "<" (below the limit in the
+  // concentration column) or ">" (above it). Anything else is refused with a message.
+  void writeOperator(int row, const std::string& text);
   // Deleting keeps at least two rows.
   void deleteRow(int row);
   // A paste into the concentration column: `texts` are the pasted cells in
@@ -114,12 +122,36 @@ class DataCtrlForm : public Screen {
   // when it is not taken.
   bool readCell(int row, const std::string& text, double& value, bool whole = true);
   bool refuseText(const std::string& message);
+  // One row of the table: the value shown (a limit, or the geometric mean of an
+  // interval's limits), its operator ("=", "<", ">", "[]"), an interval's limits and
+  // the result of the opened series it is (-1: typed).
+  struct TableRow {
+    double value = 0;
+    std::string op = "=";
+    double lower = 0, upper = 0;
+    int origin = -1;
+    bool operator==(const TableRow&) const = default;
+  };
+  // Reads a typed or pasted cell into `row` (value, operator, limits): false, after
+  // the message, when it is not taken.
+  bool readResult(int row, const std::string& text, TableRow& out, bool whole = true);
+  // The rows 1..N of the table (element 0 unused).
+  std::vector<TableRow> tableRows() const;
+  // The edit that makes the table `rows` (1..count): refused with a message when the
+  // series could not be analysed or estimated; otherwise one step of the history,
+  // the status pass and the crossings of set limits.
+  bool applyRows(const std::vector<TableRow>& rows, const std::vector<std::pair<double, double>>& changed,
+                 bool keepSortOrder = false);
   // What one step of the history restores.
   struct TableSnapshot {
     std::string name;
     std::vector<double> values;
+    std::vector<std::string> operators;
+    std::vector<double> lowers, uppers;
+    std::vector<int> origins;
     double sampleSize = 0;
     double loq = 0, upperLimit = 0;
+    bool detectionOn = false;
     bool operator==(const TableSnapshot&) const = default;
   };
   TableSnapshot snapshot() const;
@@ -139,6 +171,7 @@ class DataCtrlForm : public Screen {
   std::vector<TableSnapshot> undo_, redo_;
   TableSnapshot current_;
   bool followLoq_ = false, followUrr_ = false;
+  std::string lastWarning_;  // the censoring warning shown last, not repeated on each edit
 
   AnalysisState& state_;
   Host& host_;

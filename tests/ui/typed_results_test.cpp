@@ -1,14 +1,18 @@
 // What a user types or pastes into the raw data table is taken as typed or
 // refused with a message that names the row and the text: several lines in one
-// cell are a column paste, a text that is not one number changes nothing, a
-// result below a limit is refused. Every edit can be undone and redone, and the
+// cell are a column paste, a text that is not one result changes nothing, a
+// result below a limit is taken with its qualifier. Every edit can be undone and redone, and the
 // limits of the regression range the user never set follow the results.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "plot/censored_series.h"
 #include "state/strings.h"
 #include "state/typed_number.h"
+#include "stats/censored.h"
 #include "ui/data_ctrl_form.h"
 #include "ui_fixture.h"
 
@@ -68,7 +72,9 @@ TEST_F(TypedResults, TextThatIsNotOneNumberLeavesTheCellAndNamesRowAndText) {
   struct Case {
     const char* text;
     int messageId;
-  } cases[] = {{"0.12 0.3", 937}, {"0.35 mg/m3", 15004}, {"<0.05", 15003}, {"< 0.05", 15003}, {"2E+11", 920}};
+  } cases[] = {{"0.12 0.3", 937},   {"0.35 mg/m3", 15004},    {"ND", 17004},
+               {"[0.4;0.1]", 17003}, {"<0", 17002},           {"2E+11", 920},
+               {"<2E+11", 920}};
   for (const Case& c : cases) {
     host.messages.clear();
     d().writeCell(1, c.text);
@@ -81,7 +87,7 @@ TEST_F(TypedResults, TextThatIsNotOneNumberLeavesTheCellAndNamesRowAndText) {
   // A paste names its first offending cell by the row it would go to.
   host.messages.clear();
   EXPECT_FALSE(d().PasteResults(1, {"0.5", "0.6", "<0.01", "x"}));
-  EXPECT_THAT(host.lastText(), HasSubstr(Str(15001) + "4: \"<0.01\""));
+  EXPECT_THAT(host.lastText(), HasSubstr(Str(15001) + "5: \"x\""));
   EXPECT_EQ(series(), before);
   EXPECT_FALSE(app->state.DataIncomplete);
 }
@@ -158,6 +164,131 @@ TEST_F(TypedResults, LimitsNobodySetFollowTheResultsAndCrossingASetLimitIsSaid) 
   d().Undo();
   EXPECT_THAT(series(), ElementsAre(0.1, 0.2, 0.3, 0.4, 0.503));
   EXPECT_DOUBLE_EQ(app->state.UpperLimit, 1.05 * 0.503);
+}
+
+}  // namespace
+}  // namespace qdx
+
+namespace qdx {
+namespace {
+
+// Non-detects typed into the table: every form of the cell grammar, the operator
+// column, and the analysis that follows the table as it follows a loaded series.
+class TypedNonDetects : public testing::AppTest {
+ protected:
+  void newSeries(const std::vector<std::string>& cells) {
+    app->basis.MenuNewQdxFilClick();
+    app->basis.NameTxBLeave("weld");
+    app->basis.SampSizTxBLeave(std::to_string(cells.size()));
+    app->basis.CmdContinuClick();
+    ASSERT_EQ(app->nav.CurrentKey(), kTabRaw);
+    ASSERT_TRUE(d().PasteResults(0, cells)) << host.lastText();
+  }
+  DataCtrlForm& d() { return app->dataCtrl; }
+  std::vector<std::string> column(int c) const {
+    std::vector<std::string> out;
+    for (int r = 0; r < app->dataCtrl.resultCount(); ++r) out.push_back(app->dataCtrl.cellText(r, c));
+    return out;
+  }
+  Series tableSeries() const {
+    Series s;
+    s.measurements = TableMeasurements(app->state);
+    return s;
+  }
+};
+
+TEST_F(TypedNonDetects, EveryFormOfTheGrammarIsTakenWithItsQualifier) {
+  struct Case {
+    const char* text;
+    const char* op;
+    double value;
+  } cases[] = {{"<0.05", "<", 0.05},     {"< 0,05", "<", 0.05},       {"<=0.05", "<", 0.05},
+               {"\xE2\x89\xA4" "0.05", "<", 0.05}, {"0.05 U", "<", 0.05}, {">2.5", ">", 2.5},
+               {"[0.1;0.4]", "[]", 0.2}, {"0.3", "=", 0.3}};
+  for (const Case& c : cases) {
+    newSeries({"0.11", "0.3", "0.6", "0.9", "1.4", "2"});
+    host.messages.clear();
+    d().writeCell(2, c.text);  // 0.6 becomes the typed result
+    const std::vector<std::string> ops = column(1);
+    const std::vector<double> v = series();
+    const auto at = std::find_if(v.begin(), v.end(), [&](double x) { return std::fabs(x - c.value) < 1e-12; });
+    ASSERT_NE(at, v.end()) << c.text << " " << host.lastText();
+    const int row = static_cast<int>(at - v.begin());
+    EXPECT_EQ(ops[static_cast<std::size_t>(row)], c.op) << c.text;
+    if (std::string(c.op) == "[]") {
+      EXPECT_EQ(d().cellText(row, 2), "[0.1;0.4]");
+    }
+    EXPECT_EQ(app->state.SampleSize, 6) << c.text;
+    EXPECT_FALSE(app->state.DataIncomplete) << c.text;
+    // One step of the history: undo gives the plain series back.
+    d().Undo();
+    EXPECT_THAT(series(), ElementsAre(0.11, 0.3, 0.6, 0.9, 1.4, 2)) << c.text;
+    EXPECT_THAT(column(1), ::testing::Each(std::string("="))) << c.text;
+    d().Redo();
+    EXPECT_EQ(column(1), ops) << c.text;
+  }
+}
+
+TEST_F(TypedNonDetects, OneLimitKeepsTheClassicTreatmentSeveralLimitsGiveRos) {
+  // One limit: the numbers of the loaded series with the same results (the classic
+  // treatment: the regression range's LOQ at L).
+  const std::vector<std::string> cells = {"0.12", "0.3", "0.07", "0.5", "0.9", "1.4", "0.25", "0.6"};
+  newSeries(cells);
+  d().writeCell(0, "<0.05");  // row 1 holds the lowest result, 0.07
+  d().writeCell(1, "<0.05");
+  ASSERT_TRUE(app->state.DetectionOn);
+  EXPECT_DOUBLE_EQ(app->state.Loq, 0.05);
+  EXPECT_TRUE(app->state.EstimatorCode.empty());
+  const double gm = app->state.GM, gsd = app->state.GSD, df = app->state.DegreesOfFreedom;
+  Series loaded = tableSeries();
+  host.answers.push_back(MsgAnswer::Discard);
+  ASSERT_TRUE(app->basis.OpenSeries(loaded, "weld", CensoredEstimator::Auto));
+  EXPECT_DOUBLE_EQ(app->state.GM, gm);
+  EXPECT_DOUBLE_EQ(app->state.GSD, gsd);
+  EXPECT_DOUBLE_EQ(app->state.DegreesOfFreedom, df);
+
+  // A second limit: regression on order statistics over the table's results, then
+  // maximum likelihood once the user chooses it.
+  d().writeCell(7, "<0.2");
+  EXPECT_EQ(app->state.EstimatorCode, "ROS");
+  const RosResult ros = RosEstimate(TableMeasurements(app->state));
+  EXPECT_DOUBLE_EQ(app->state.GM, ros.gm);
+  EXPECT_DOUBLE_EQ(app->state.GSD, ros.gsd);
+  EXPECT_FALSE(app->state.DetectionOn);
+  app->state.EstimatorChoice = "MLE";
+  d().writeCell(6, "0.95");
+  EXPECT_EQ(app->state.EstimatorCode, "MLE");
+  const CensoredMleResult mle = CensoredLognormalMle(TableMeasurements(app->state));
+  EXPECT_DOUBLE_EQ(app->state.GM, mle.gm);
+}
+
+TEST_F(TypedNonDetects, OperatorColumnAndRefusalsChangeNothingWhenWrong) {
+  newSeries({"0.12", "0.3", "0.07", "0.5"});
+  d().writeOperator(0, "<");
+  EXPECT_EQ(d().cellText(0, 1), "<");
+  d().writeOperator(0, "=");
+  EXPECT_EQ(d().cellText(0, 1), "=");
+  // Not an operator; a series left with one detect: refused, nothing changes.
+  d().writeOperator(3, "<");
+  d().writeOperator(2, "<");
+  const std::vector<std::string> ops = column(1);
+  const std::vector<double> values = series();
+  host.messages.clear();
+  d().writeOperator(1, "!");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_THAT(host.lastText(), HasSubstr(Str(17090)));
+  host.messages.clear();
+  d().writeOperator(0, "<");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_THAT(host.lastText(), HasSubstr(Str(17030)));
+  EXPECT_EQ(column(1), ops);
+  EXPECT_EQ(series(), values);
+  // A paste takes the same grammar; "ND" has no limit in the table.
+  host.messages.clear();
+  EXPECT_TRUE(d().PasteResults(4, {"<0.05", "0,8"}));
+  EXPECT_EQ(app->state.SampleSize, 6);
+  EXPECT_FALSE(d().PasteResults(0, {"0.2", "ND"}));
+  EXPECT_THAT(host.lastText(), HasSubstr(Str(17004)));
 }
 
 }  // namespace
