@@ -366,10 +366,14 @@ std::string WithFilterExtension(const std::string& path, const std::string& filt
 
 bool QdxSave(AnalysisState& state, Host& host) {
   // The raw data file holds numbers only: a series with non-detects (or results above
-  // or between limits) keeps only their limits there, after the user agrees.
-  if (CensoringIntact(state) &&
-      std::any_of(state.ResultOperators.begin(), state.ResultOperators.end(),
-                  [](const std::string& op) { return !op.empty() && op != "="; })) {
+  // or between limits), or one that brings sample ids, workers, dates or notes, keeps
+  // only its values there (a non-detect its limit), after the user agrees.
+  const bool table = state.RawValues.size() > 1 && state.ResultOperators.size() == state.RawValues.size();
+  const bool qualified = table && std::any_of(state.ResultOperators.begin(), state.ResultOperators.end(),
+                                              [](const std::string& op) { return !op.empty() && op != "="; });
+  const bool details = table && state.SeriesDetails &&
+                       std::any_of(state.ResultOrigins.begin(), state.ResultOrigins.end(), [](int o) { return o >= 0; });
+  if (qualified || details) {
     state.MsgTitle = Str(1320);
     state.MsgText = Str(17053);
     if (host.messageBox(state.MsgText, state.MsgTitle, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No) !=

@@ -1,5 +1,6 @@
 #include "files/series_file.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "files/qdx_file.h"
@@ -40,12 +41,42 @@ std::string WriteSeriesFile(const std::string& path, const Series& series) {
 
 Series SeriesOfState(const AnalysisState& state, const Series* loaded) {
   Series s;
-  if (loaded && CensoringIntact(state) && loaded->measurements.size() + 1 == state.RawValues.size()) {
-    s = *loaded;
+  const std::size_t n = state.SampleSize > 0 && !state.RawValues.empty()
+                            ? std::min(static_cast<std::size_t>(state.SampleSize), state.RawValues.size() - 1)
+                            : 0;
+  if (n > 0 && state.ResultOperators.size() == state.RawValues.size()) {
+    // The table with its qualifiers: each result back in its place of the opened
+    // series (with its sample id, worker, date, duration and note), results typed
+    // since after them in the order of the table.
+    std::vector<std::pair<long, Measurement>> rows;
+    for (std::size_t i = 1; i <= n; ++i) {
+      Measurement m;
+      m.value = state.RawValues[i];
+      const std::string& op = state.ResultOperators[i];
+      if (op == "<") m.qualifier = Qualifier::Below;
+      if (op == ">") m.qualifier = Qualifier::Above;
+      if (op == "[]" && i < state.ResultLowers.size() && i < state.ResultUppers.size() && state.ResultLowers[i] > 0) {
+        m.qualifier = Qualifier::Interval;
+        m.value = state.ResultLowers[i];
+        m.upper = state.ResultUppers[i];
+      }
+      const int origin = i < state.ResultOrigins.size() ? state.ResultOrigins[i] : -1;
+      long key = static_cast<long>(n + i);
+      if (loaded && origin >= 0 && static_cast<std::size_t>(origin) < loaded->measurements.size()) {
+        const Measurement& o = loaded->measurements[static_cast<std::size_t>(origin)];
+        m.sampleId = o.sampleId;
+        m.worker = o.worker;
+        m.date = o.date;
+        m.duration = o.duration;
+        m.note = o.note;
+        key = origin;
+      }
+      rows.emplace_back(key, m);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (loaded) s.agent = loaded->agent;
+    for (auto& r : rows) s.measurements.push_back(std::move(r.second));
   } else {
-    const std::size_t n = state.SampleSize > 0 && !state.RawValues.empty()
-                              ? std::min(static_cast<std::size_t>(state.SampleSize), state.RawValues.size() - 1)
-                              : 0;
     for (std::size_t i = 1; i <= n; ++i) {
       Measurement m;
       m.value = state.RawValues[i];

@@ -34,8 +34,10 @@ std::string WriteSeriesFile(const std::string& path, const Series& series);
 // `limit` of them and a last line with the count of the rest.
 std::string IssueLines(const std::vector<ImportIssue>& issues, std::size_t limit, const std::string& cr);
 
-// The series the state holds: `loaded` while the results are those it was opened with
-// (name and unit as the state has them now), otherwise the raw values 1..N as detects.
+// The series the state holds: the table's results with their qualifiers, each result of
+// the series opened last (`loaded`) in its sampling place with its sample id, worker,
+// date, duration and note, results typed since after them; a table without qualifiers
+// gives the raw values 1..N as detects. Name and unit as the state has them now.
 Series SeriesOfState(const AnalysisState& state, const Series* loaded);
 
 // "Save as CSV series": asks for a path (.csv added when the name has no extension),

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 
@@ -86,14 +88,49 @@ TEST_F(SeriesFile, RawDataFileOfNonDetectsOnlyAfterTheQuestion) {
     EXPECT_EQ(saved, answer == MsgAnswer::Yes);
     EXPECT_EQ(fs::exists(path), answer == MsgAnswer::Yes);
   }
-  // Once a result was edited the qualifiers are gone, and so is the question.
-  AnalysisState edited = censoredState();
-  edited.RawValues[2] = 0.11;
-  ScriptedHost host;
-  host.savePaths.push_back((dir_ / "edited.qdx").string());
-  EXPECT_TRUE(QdxSave(edited, host));
-  for (const auto& m : host.messages) EXPECT_NE(m.buttons, MsgButtons::YesNo);
-  EXPECT_EQ(SeriesOfState(edited, nullptr).measurements.size(), 4u);
+  // Detects only, with workers and dates: the question too; without them none.
+  for (bool details : {true, false}) {
+    AnalysisState plain = censoredState();
+    for (std::string& op : plain.ResultOperators)
+      if (!op.empty()) op = "=";
+    plain.ResultOrigins.assign(plain.RawValues.size(), 0);
+    plain.SeriesDetails = details;
+    ScriptedHost host;
+    host.answers.push_back(MsgAnswer::Yes);
+    host.savePaths.push_back((dir_ / "plain.qdx").string());
+    EXPECT_TRUE(QdxSave(plain, host));
+    EXPECT_EQ(!host.messages.empty() && host.messages[0].buttons == MsgButtons::YesNo, details);
+  }
+}
+
+TEST_F(SeriesFile, SeriesOfTheTableKeepsSamplingOrderDetailsAndTypedResults) {
+  Series loaded;
+  for (const char* w : {"A", "B", "C"}) {
+    Measurement m;
+    m.worker = w;
+    loaded.measurements.push_back(m);
+  }
+  AnalysisState state;
+  state.ExposureName = "weld";
+  state.SampleSize = 4;
+  // The sorted table: 0.05 (B, "<"), 0.1 (typed), 0.2 (C), [0.3;0.5] (A).
+  state.RawValues = {0, 0.05, 0.1, 0.2, std::sqrt(0.15)};
+  state.ResultOperators = {"", "<", "=", "=", "[]"};
+  state.ResultLowers = {0, 0, 0, 0, 0.3};
+  state.ResultUppers = {0, 0, 0, 0, 0.5};
+  state.ResultOrigins = {-1, 1, -1, 2, 0};
+  const Series s = SeriesOfState(state, &loaded);
+  ASSERT_EQ(s.measurements.size(), 4u);
+  const char* workers[] = {"A", "B", "C", ""};
+  const Qualifier qualifiers[] = {Qualifier::Interval, Qualifier::Below, Qualifier::Detected, Qualifier::Detected};
+  const double values[] = {0.3, 0.05, 0.2, 0.1};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(s.measurements[i].worker, workers[i]) << i;
+    EXPECT_EQ(s.measurements[i].qualifier, qualifiers[i]) << i;
+    EXPECT_EQ(s.measurements[i].value, values[i]) << i;
+  }
+  EXPECT_EQ(s.measurements[0].upper, 0.5);
+  EXPECT_EQ(s.name, "weld");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Nothing a user types is lost or silently changed, driven through the real
 // widgets: a column pasted into one cell editor, a text that is not one number,
-// a result below a limit (typed and dropped), undo and redo by keys, the
+// a result below a limit in a dropped raw data file, non-detects typed into the
+// table and its operator column, undo and redo by keys, the
 // question before unsaved results are dropped answered by keyboard in the real
 // message box and save dialog, the filter that gives a picture its format, F1
 // and Escape in the help, the tab strip that neither moves the screen nor hides
@@ -63,9 +64,9 @@ QList<double> column(const qdx::DataCtrlWidget* raw) {
 }
 
 // Opens the cell editor of `row`, lets `fill` put text into it, and commits it with Enter.
-void editCell(qdx::DataCtrlWidget* raw, int row, const std::function<void(QLineEdit*)>& fill) {
+void editCell(qdx::DataCtrlWidget* raw, int row, const std::function<void(QLineEdit*)>& fill, int col = 2) {
   QTableView* grid = raw->DataGrid;
-  const QModelIndex index = raw->model->index(row, 2);
+  const QModelIndex index = raw->model->index(row, col);
   grid->setFocus();
   grid->setCurrentIndex(index);
   grid->edit(index);
@@ -78,8 +79,13 @@ void editCell(qdx::DataCtrlWidget* raw, int row, const std::function<void(QLineE
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();
 }
-void typeCell(qdx::DataCtrlWidget* raw, int row, const QString& text) {
-  editCell(raw, row, [&](QLineEdit* e) { QTest::keyClicks(e, text); });
+void typeCell(qdx::DataCtrlWidget* raw, int row, const QString& text, int col = 2) {
+  editCell(raw, row, [&](QLineEdit* e) { QTest::keyClicks(e, text); }, col);
+}
+QStringList operators(const qdx::DataCtrlWidget* raw) {
+  QStringList out;
+  for (int r = 0; r < raw->model->rowCount() - 1; ++r) out << raw->model->data(raw->model->index(r, 1)).toString();
+  return out;
 }
 
 // File, New with a name and M typed; the raw data table shown.
@@ -178,7 +184,7 @@ class TstIntegrity : public QObject {
       QString text;
       int id;
     };
-    for (const Case& c : {Case{"0.12 0.3", 937}, Case{"<0.05", 15003}, Case{"0.2mg", 15004}}) {
+    for (const Case& c : {Case{"0.12 0.3", 937}, Case{"ND", 17004}, Case{"0.2mg", 15004}}) {
       host_.messages.clear();
       typeCell(raw, 1, c.text);
       QCOMPARE(host_.messages.size(), size_t(1));
@@ -189,6 +195,35 @@ class TstIntegrity : public QObject {
     }
     // The analysis tabs stay: the series is still complete.
     QVERIFY(d.window.tabBar()->count() > 3);
+  }
+
+  // Non-detects typed into the cell editor and the operator column by keys: the
+  // table keeps the qualifier, the analysis follows, and Ctrl+Z undoes each edit.
+  void nonDetectsTypedByKeys() {
+    qdx::Desktop d(&host_);
+    d.start();
+    newSeries(d, "5");
+    auto* raw = d.dataWidget;
+    QApplication::clipboard()->setText("0.12\n0.3\n0,45\n0.06\n0.9");
+    editCell(raw, 0, [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier); });
+    QCOMPARE(operators(raw), (QStringList{"=", "=", "=", "=", "="}));
+    typeCell(raw, 1, "< 0,05");  // 0.12 becomes a non-detect below 0.05
+    QCOMPARE(column(raw), (QList<double>{0.05, 0.06, 0.3, 0.45, 0.9}));
+    QCOMPARE(operators(raw), (QStringList{"<", "=", "=", "=", "="}));
+    QVERIFY(d.state.DetectionOn);  // one limit: the regression range at the LOQ
+    QCOMPARE(d.state.Loq, 0.05);
+    typeCell(raw, 3, "<", 1);  // 0.45 becomes "<0.45": a second limit
+    QCOMPARE(operators(raw), (QStringList{"<", "=", "=", "<", "="}));
+    QCOMPARE(QString::fromStdString(d.state.EstimatorCode), QString("ROS"));
+    host_.messages.clear();
+    typeCell(raw, 4, "?", 1);
+    QCOMPARE(host_.messages.size(), size_t(1));
+    QVERIFY(QString::fromStdString(host_.lastText()).contains(qstr(17090)));
+    QTest::keyClick(raw->DataGrid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(operators(raw), (QStringList{"<", "=", "=", "=", "="}));
+    QTest::keyClick(raw->DataGrid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(operators(raw), (QStringList{"=", "=", "=", "=", "="}));
+    QCOMPARE(column(raw), (QList<double>{0.06, 0.12, 0.3, 0.45, 0.9}));
   }
 
   // A dropped file with a result below a limit is refused naming its line and text.
