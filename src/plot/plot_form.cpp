@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "files/log_file.h"
+#include "plot/censored_series.h"
 #include "plot/picture_strings.h"
 #include "plot/plot_strings.h"
 #include "plot/plot_text.h"
@@ -14,6 +15,7 @@
 #include "state/lifecycle.h"
 #include "state/number.h"
 #include "state/strings.h"
+#include "stats/censored.h"
 #include "stats/normal.h"
 #include "stats/rankits.h"
 
@@ -323,6 +325,20 @@ void PlotForm::composePicture() {
   pic_.name = trimmed(state_.ExposureName);
   pic_.unit = trimmed(state_.Unit);
   pic_.displayWidth = state_.DisplayWidth;
+  pic_.censoredMarks.clear();
+  if (pic_.kind == kPlotQuoridex && !state_.EstimatorCode.empty() && CensoringIntact(state_) && IsLogCode(pic_.code) &&
+      n >= 3) {
+    // The results at their ROS plotting positions and the estimator's line (ln x =
+    // ln GM + ln GSD z), whichever estimator gives GM and GSD.
+    const RosResult ros = RosEstimate(TableMeasurements(state_));
+    if (ros.refusal == CensoredRefusal::None && state_.CensoredGM > 0 && state_.CensoredGSD > 0) {
+      for (const RosPoint& pt : ros.points)
+        pic_.censoredMarks.push_back({pt.z, Transform(pic_.code, pt.value), pt.detected});
+      pic_.fit.ok = true;
+      pic_.fit.intercept = std::log(state_.CensoredGM);
+      pic_.fit.slope = std::log(state_.CensoredGSD);
+    }
+  }
   composeDevelopment();
 }
 
@@ -769,9 +785,24 @@ void PlotForm::DrawProbabilityPaper(Canvas& c, double w, double h, const std::st
   if (p.urrLine) horizontalLimit(c, l, (0.7 * p.urrPosition + 0.2) * h, p.urrLabel, kUrrColour);
 
   // Data points, then the line kept inside the band of the data.
-  for (int i = 1; i <= n; ++i) {
-    const double x = X(PlottingPosition(p.s, n, i)), y = Y(p.values[static_cast<std::size_t>(i)]);
-    if (finite(x) && finite(y)) c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+  if (p.censoredMarks.empty()) {
+    for (int i = 1; i <= n; ++i) {
+      const double x = X(PlottingPosition(p.s, n, i)), y = Y(p.values[static_cast<std::size_t>(i)]);
+      if (finite(x) && finite(y)) c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+    }
+  }
+  for (const PlotPicture::CensoredMark& m : p.censoredMarks) {
+    // Inside the frame: a position beyond the outermost rank stays at the edge.
+    const double x = X(std::clamp(m.z, -s1, s1)), y = Y(m.value);
+    if (!finite(x) || !finite(y)) continue;
+    if (m.detected) {
+      c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+    } else {
+      c.line(x - kBox, y - kBox, x + kBox, y - kBox, kBlack);
+      c.line(x + kBox, y - kBox, x + kBox, y + kBox, kBlack);
+      c.line(x + kBox, y + kBox, x - kBox, y + kBox, kBlack);
+      c.line(x - kBox, y + kBox, x - kBox, y - kBox, kBlack);
+    }
   }
   double z0 = -s1, z1 = s1;
   if (p.fit.ok && clipLine(p.fit.intercept, p.fit.slope, p.values[1], vN, z0, z1))

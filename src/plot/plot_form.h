@@ -43,6 +43,16 @@ struct PlotPicture {
   std::string heading, estimates, range, goodnessOfFit, rightText, development;
   std::string name, unit;
   int displayWidth = 0;
+  // A series whose GM and GSD come from a censored-data estimator: every result at its
+  // Helsel-Cohn plotting position (z, the normal quantile), a detect filled and a
+  // non-detect at its limit open; the line of the estimator's GM and GSD. Empty for
+  // other series, which are drawn at their ranks.
+  struct CensoredMark {
+    double z = 0;
+    double value = 0;  // transformed
+    bool detected = true;
+  };
+  std::vector<CensoredMark> censoredMarks;
 };
 
 class PlotForm : public Screen {

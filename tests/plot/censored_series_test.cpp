@@ -9,6 +9,8 @@
 
 #include "plot/censored_series.h"
 #include "plot/plot_fixture.h"
+#include "plot/plot_form.h"
+#include "plot/recording_canvas.h"
 #include "plot/regression.h"
 #include "plot/regression_range.h"
 #include "series/cell.h"
@@ -135,6 +137,48 @@ TEST(CensoredSeries, RefusalsChangeNothingAndWarningsAreShown) {
   EXPECT_TRUE(s.MostlyCensored);
   s.Oelv = 0.15;
   EXPECT_EQ(NonDetectsAboveOelv(s), 5);  // the five "<0.2"
+}
+
+// The probability plot of a multiply-censored series: every result at its ROS plotting
+// position, detects filled and non-detects open (four lines around the mark), and the
+// line of the estimator's GM and GSD.
+TEST(CensoredSeries, PlotDrawsNonDetectsOpenAtTheirRosPositions) {
+  AnalysisState s;
+  ScriptedHost host;
+  const Series three = seriesOf(kThree);
+  ASSERT_TRUE(LoadSeries(s, host, three, "three", CensoredEstimator::Auto));
+  ASSERT_EQ(s.EstimatorCode, "ROS");
+  PlotForm plot(s, host);
+  plot.Activate();
+  const PlotPicture& pic = plot.Picture();
+  const RosResult ros = RosEstimate(three.measurements);
+  ASSERT_EQ(pic.censoredMarks.size(), three.measurements.size());
+  int open = 0;
+  for (std::size_t i = 0; i < ros.points.size(); ++i) {
+    EXPECT_EQ(pic.censoredMarks[i].z, ros.points[i].z);
+    EXPECT_EQ(pic.censoredMarks[i].detected, ros.points[i].detected);
+    open += !ros.points[i].detected;
+  }
+  EXPECT_EQ(open, 8);
+  EXPECT_DOUBLE_EQ(pic.fit.intercept, std::log(ros.gm));
+  EXPECT_DOUBLE_EQ(pic.fit.slope, std::log(ros.gsd));
+  RecordingCanvas c;
+  plot.Paint(c);
+  // Filled data boxes are black boxes of one size; open ones are four black lines.
+  int filled = 0, sides = 0;
+  for (const auto& op : c.of(RecordingCanvas::Kind::Box, kBlack, false))
+    filled += std::fabs((op.x2 - op.x1) - 120) < 1e-9;
+  for (const auto& op : c.of(RecordingCanvas::Kind::Line, kBlack, false))
+    sides += std::fabs(std::hypot(op.x2 - op.x1, op.y2 - op.y1) - 120) < 1e-9;
+  EXPECT_EQ(filled, 26 - 8);
+  EXPECT_EQ(sides, 4 * 8);
+
+  // A series without non-detects keeps its marks at the ranks.
+  AnalysisState plain;
+  ASSERT_TRUE(LoadSeries(plain, host, seriesOf({"0.1", "0.2", "0.4", "0.3"}), "plain", CensoredEstimator::Auto));
+  PlotForm plainPlot(plain, host);
+  plainPlot.Activate();
+  EXPECT_TRUE(plainPlot.Picture().censoredMarks.empty());
 }
 
 }  // namespace
