@@ -277,6 +277,22 @@ TableCensoring ApplyTableCensoring(AnalysisState& state) {
   return out;
 }
 
+bool ChooseEstimator(AnalysisState& state, Host& host, const std::string& choice) {
+  const std::string was = state.EstimatorChoice;
+  const std::string now = choice == "MLE" ? "MLE" : "";
+  if (now == was) return false;
+  state.EstimatorChoice = now;
+  if (!TableHasQualifiers(state) || !CensoringIntact(state)) return true;
+  const TableCensoring t = ApplyTableCensoring(state);
+  if (!t.refused) return true;
+  state.EstimatorChoice = was;
+  ApplyTableCensoring(state);
+  state.MsgTitle = Str(kStrNonDetectsTitle);
+  state.MsgText = t.message;
+  host.messageBox(state.MsgText, state.MsgTitle, MsgButtons::Ok, MsgIcon::Warning);
+  return false;
+}
+
 bool LoadSeries(AnalysisState& state, Host& host, const Series& series, const std::string& name,
                 CensoredEstimator choice) {
   const int n = static_cast<int>(series.measurements.size());

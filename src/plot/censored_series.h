@@ -87,6 +87,12 @@ struct TableCensoring {
 };
 TableCensoring ApplyTableCensoring(AnalysisState& state);
 
+// The user chooses the estimator of a series with several limits: "" (regression on
+// order statistics; one limit: the regression range at the LOQ) or "MLE". A table
+// with qualifiers is estimated again at once; a choice that gives no estimate for it
+// is refused with the reason and changes nothing. True when the choice changed.
+bool ChooseEstimator(AnalysisState& state, Host& host, const std::string& choice);
+
 // The raw value that stands for a result in the table and the raw data file.
 double StandInValue(const Measurement& m);
 

@@ -161,6 +161,9 @@ PlotForm::PlotForm(AnalysisState& state, Host& host) : state_(state), host_(host
   MenuInvPlot.text = Str(kStrMenuInvPlot);
   MenuDevelop.text = Str(kStrMenuDevelop);
   MenuFreqDist.text = Str(5000);
+  MenuEstimator.text = Str(17072);
+  MenuEstRos.text = Str(17073);
+  MenuEstMle.text = Str(17074);
   for (Control* bar : {&VScLowLimit, &HScLowLimit, &VScUplimit, &HScUplimit}) {
     bar->min = 0;
     bar->max = 100;
@@ -294,6 +297,8 @@ void PlotForm::PlotStatus() {
   MenuAnnexEPlot.check = kind() == kPlotAnnexE ? CheckState::Checked : CheckState::Unchecked;
   MenuInvPlot.check = kind() == kPlotInverse ? CheckState::Checked : CheckState::Unchecked;
   MenuRemDetec.enabled = state_.DetectionOn;
+  MenuEstRos.check = state_.EstimatorChoice == "MLE" ? CheckState::Unchecked : CheckState::Checked;
+  MenuEstMle.check = state_.EstimatorChoice == "MLE" ? CheckState::Checked : CheckState::Unchecked;
 
   composePicture();
   showScrollBars();
@@ -453,6 +458,11 @@ std::string PlotForm::WriteSvg(const std::string& path) const {
 
 void PlotForm::MenuFreqDistClick() {
   if (showFrequencyPicture) showFrequencyPicture();
+}
+
+void PlotForm::MenuEstimatorClick(const std::string& choice) {
+  ChooseEstimator(state_, host_, choice);
+  PlotStatus();
 }
 
 void PlotForm::ScrollBarChange(LimitScrollBar bar, int value) {

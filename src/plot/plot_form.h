@@ -92,6 +92,9 @@ class PlotForm : public Screen {
   // "Lognormal frequency distribution": what the front end does to show the picture.
   void MenuFreqDistClick();
   std::function<void()> showFrequencyPicture;
+  // "GM and GSD of a series with several limits": "" (ROS) or "MLE"; the screen is
+  // recomputed with the chosen estimator (ChooseEstimator).
+  void MenuEstimatorClick(const std::string& choice);
 
   // A limit typed as a number (the command line's --loq and --urr): the limit is
   // chosen and the value checked as a scroll bar or a click proposes one; a
@@ -143,6 +146,7 @@ class PlotForm : public Screen {
   Control MenuTransf, MenuDubLog, MenuLog, MenuSqrt, MenuUntransf, MenuSqrd, MenuExp, MenuRecip;
   Control MenuDetec, MenuLowLim, MenuUpLim, MenuRemDetec, MenuRedraw, MenuPrint, MenuSavePicture;
   Control MenuPlots, memuQUORIplot, MemuOtherPlots, MenuAnnexEPlot, MenuInvPlot, MenuDevelop, MenuFreqDist;
+  Control MenuEstimator, MenuEstRos, MenuEstMle;  // the estimator of a series with several limits
 
  private:
   void showMessage();

@@ -1,10 +1,12 @@
 #include "qt/desktop.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 #include "files/qdx_file.h"
@@ -154,18 +156,21 @@ void Desktop::openSeries(const QString& path) {
   };
   if (!failure.empty()) return refuse(failure);
   Series series;
-  CensoredEstimator estimator = CensoredEstimator::Auto;
+  // The user's estimator (Options); the import dialog offers it and may change it.
+  CensoredEstimator estimator = EstimatorOfState(state);
   if (IsSeriesCsv(text)) {
     const ImportResult read = ReadSeriesCsv(text);
     if (!read.ok) return refuse(IssueLines(read.errors, 20, state.Cr));
     series = read.series;
   } else {
     ImportDialog dialog(text, QFileInfo(path).fileName().toStdString(), rememberedRoles, &window);
+    dialog.estimatorBox->setCurrentIndex(state.EstimatorChoice == "MLE" ? 1 : 0);
     const bool accepted = runImportDialog ? runImportDialog(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted || !dialog.importAllowed()) return;  // nothing imported, nothing changed
     rememberedRoles = RolesByHeader(text, dialog.layout());
     series = dialog.result().series;
     estimator = dialog.estimator();
+    state.EstimatorChoice = estimator == CensoredEstimator::Mle ? "MLE" : "";
   }
   if (series.name.empty()) series.name = file;
   ScreenWidget::forward([this, &series, &file, estimator] {
@@ -276,6 +281,16 @@ void Desktop::buildMenus() {
   MenuColor = MenuOptions->addAction(QString());
   MenuLanguage = MenuOptions->addAction(QString());
   MnuFont = MenuOptions->addAction(QString());
+  MenuEstimator = MenuOptions->addMenu(QString());
+  MenuEstRos = MenuEstimator->addAction(QString());
+  MenuEstMle = MenuEstimator->addAction(QString());
+  for (QAction* a : {MenuEstRos, MenuEstMle}) a->setCheckable(true);
+  // Every screen shows the estimates of the new choice at once.
+  auto chooseEstimator = [this](const std::string& choice) {
+    if (ChooseEstimator(state, host, choice) && nav.CurrentKey() != kTabStart) nav.Show(nav.CurrentKey());
+  };
+  forwardTo(MenuEstRos, [chooseEstimator] { chooseEstimator(""); });
+  forwardTo(MenuEstMle, [chooseEstimator] { chooseEstimator("MLE"); });
   MenuHelp = new QMenu(&window);
   MenuContents = MenuHelp->addAction(QString());
   MenuContents->setShortcut(QKeySequence::HelpContents);
@@ -317,6 +332,14 @@ void Desktop::renderMenus() {
   render(MenuLanguage, b.MenuLanguage);
   MenuLanguage->setVisible(kLanguageDialogOffered);
   render(MnuFont, b.MnuFont);
+  {
+    QSignalBlocker blockRos(MenuEstRos), blockMle(MenuEstMle);
+    MenuEstimator->setTitle(qtText(Str(17072)));
+    MenuEstRos->setText(qtText(Str(17073)));
+    MenuEstMle->setText(qtText(Str(17074)));
+    MenuEstRos->setChecked(state.EstimatorChoice != "MLE");
+    MenuEstMle->setChecked(state.EstimatorChoice == "MLE");
+  }
   render(MenuHelp, b.MenuHelp);
   render(MenuContents, b.MenuContents);
   render(MenuIndex, b.MenuIndex);

@@ -105,6 +105,8 @@ class Desktop : public QObject {
   QMenu *MenuFile, *menuTools, *menuExtrPol, *MenuMean, *MenuPercEx, *MenuOptions, *MenuHelp;
   QAction *MenuNewQdxFil, *menuopen, *MenuClose, *MenuExit;
   QAction *MenuOpenSeries, *MenuSaveCsv;  // measurement series (CSV/TSV)
+  QMenu* MenuEstimator;                    // Options: the estimator of a series with several limits
+  QAction *MenuEstRos, *MenuEstMle;
   QAction *MenuPlot, *MenuLand, *MenuJahr, *MenuLeid, *MenuWilks, *MenuTugg, *MenuCompare, *MenuAssess, *MenuPrinterPrint;
   QAction *MenuColor, *MenuLanguage, *MnuFont, *MenuContents, *MenuIndex, *MenuSearch, *MenuAbout;
 

@@ -33,6 +33,28 @@ void paintBackground(Desktop& d, const QColor& colour) {
 }
 }  // namespace
 
+QStringList RolesToSettings(const std::map<std::string, ColumnRole>& roles) {
+  QStringList out;
+  for (const auto& [header, role] : roles)
+    out << QString::fromStdString(header) + QLatin1Char('\t') + QString::fromLatin1(RoleName(role));
+  return out;
+}
+
+std::map<std::string, ColumnRole> RolesFromSettings(const QStringList& stored) {
+  std::map<std::string, ColumnRole> roles;
+  for (const QString& entry : stored) {
+    const qsizetype tab = entry.lastIndexOf(QLatin1Char('\t'));
+    if (tab <= 0) continue;  // not "header<TAB>role": left out
+    const std::string header = entry.left(tab).toStdString();
+    const QString name = entry.mid(tab + 1);
+    for (ColumnRole r : {ColumnRole::Ignore, ColumnRole::Value, ColumnRole::Qualifier, ColumnRole::Loq,
+                         ColumnRole::Worker, ColumnRole::Date, ColumnRole::SampleId, ColumnRole::Duration,
+                         ColumnRole::Unit, ColumnRole::Note})
+      if (name == QString::fromLatin1(RoleName(r))) roles[header] = r;
+  }
+  return roles;
+}
+
 DesktopPersistence::DesktopPersistence(Desktop& desktop, DesktopSettings& settings, QtHost* host)
     : QObject(&desktop), d_(desktop), s_(settings), recentMenu_(new QMenu(&desktop.window)) {
   recentMenu_->setObjectName(QStringLiteral("recentFilesMenu"));
@@ -60,6 +82,11 @@ bool DesktopPersistence::restore() {
     paintBackground(d_, *colour);
   }
   if (const std::optional<QFont> font = s_.font()) d_.window.setFont(*font);
+  // The estimator of a series with several limits and the roles of the last import.
+  d_.state.EstimatorChoice = s_.estimator() == QStringLiteral("MLE") ? "MLE" : "";
+  d_.rememberedRoles = RolesFromSettings(s_.importRoles());
+  lastEstimator_ = d_.state.EstimatorChoice;
+  lastRoles_ = d_.rememberedRoles;
   lastColour_ = d_.state.BackColour;
   lastFont_ = d_.window.font().toString();
   lastFile_ = QString::fromStdString(d_.state.ExposureName);
@@ -93,6 +120,16 @@ void DesktopPersistence::noteChanges() {
       s_.setBackgroundColour(QColor::fromRgb(BackColourOf(d_.state)));
       changed = true;
     }
+  }
+  if (d_.state.EstimatorChoice != lastEstimator_) {
+    lastEstimator_ = d_.state.EstimatorChoice;
+    s_.setEstimator(QString::fromStdString(lastEstimator_.empty() ? std::string("ROS") : lastEstimator_));
+    changed = true;
+  }
+  if (d_.rememberedRoles != lastRoles_) {
+    lastRoles_ = d_.rememberedRoles;
+    s_.setImportRoles(RolesToSettings(lastRoles_));
+    changed = true;
   }
   const QString font = d_.window.font().toString();
   if (font != lastFont_) {

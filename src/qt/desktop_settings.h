@@ -6,6 +6,10 @@
 
 #include <QObject>
 #include <QStringList>
+#include <map>
+#include <string>
+
+#include "series/csv_import.h"
 
 class QMenu;
 
@@ -14,6 +18,11 @@ namespace qdx {
 class Desktop;
 class DesktopSettings;
 class QtHost;
+
+// The roles of the last import as the settings keep them: "header<TAB>role" per column.
+// Entries that are not of this form, or name no role, are left out.
+QStringList RolesToSettings(const std::map<std::string, ColumnRole>& roles);
+std::map<std::string, ColumnRole> RolesFromSettings(const QStringList& stored);
 
 class DesktopPersistence : public QObject {
   Q_OBJECT
@@ -48,6 +57,8 @@ class DesktopPersistence : public QObject {
   QMenu* recentMenu_;
   QString lastFile_;
   std::string lastColour_;
+  std::string lastEstimator_;
+  std::map<std::string, ColumnRole> lastRoles_;
   QString lastFont_;
   QStringList pending_;
 };

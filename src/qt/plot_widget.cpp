@@ -105,6 +105,13 @@ PlotWidget::PlotWidget(PlotForm& form, QWidget* parent) : ScreenWidget(form, par
   MenuDevelop = MenuPlots->addAction(QString());
   MenuDevelop->setCheckable(true);
   MenuPlots->addSeparator();
+  MenuEstimator = MenuPlots->addMenu(QString());
+  MenuEstRos = MenuEstimator->addAction(QString());
+  MenuEstMle = MenuEstimator->addAction(QString());
+  for (QAction* a : {MenuEstRos, MenuEstMle}) a->setCheckable(true);
+  onTrigger(MenuEstRos, [this] { f_.MenuEstimatorClick(""); });
+  onTrigger(MenuEstMle, [this] { f_.MenuEstimatorClick("MLE"); });
+  MenuPlots->addSeparator();
   MenuRedraw = MenuPlots->addAction(QString());
   MenuPrint = MenuPlots->addAction(QString());
   onTrigger(memuQUORIplot, [this] { f_.MenuPlotKind(kPlotQuoridex); });
@@ -175,6 +182,9 @@ void PlotWidget::renderControls() {
   qdx::render(MenuFreqDist, f_.MenuFreqDist);
   MenuFreqDist->setEnabled(static_cast<bool>(f_.showFrequencyPicture));
   qdx::render(MenuDevelop, f_.MenuDevelop);
+  qdx::render(MenuEstimator, f_.MenuEstimator);
+  qdx::render(MenuEstRos, f_.MenuEstRos);
+  qdx::render(MenuEstMle, f_.MenuEstMle);
   qdx::render(MenuRedraw, f_.MenuRedraw);
   qdx::render(MenuPrint, f_.MenuPrint);
   qdx::render(MenuSavePicture, f_.MenuSavePicture);

@@ -54,6 +54,8 @@ class PlotWidget : public ScreenWidget {
   QAction *MenuLowLim, *MenuUpLim, *MenuRemDetec;
   QAction *memuQUORIplot, *MenuAnnexEPlot, *MenuInvPlot, *MenuFreqDist, *MenuDevelop, *MenuRedraw, *MenuPrint;
   QAction* MenuSavePicture;
+  QMenu* MenuEstimator;
+  QAction *MenuEstRos, *MenuEstMle;
 
  protected:
   void renderControls() override;

@@ -181,5 +181,38 @@ TEST(CensoredSeries, PlotDrawsNonDetectsOpenAtTheirRosPositions) {
   EXPECT_TRUE(plainPlot.Picture().censoredMarks.empty());
 }
 
+// The user's estimator: a table with several limits is estimated again at once, the
+// plot's menu marks the choice and its line follows; the choice outlives the series.
+TEST(CensoredSeries, ChosenEstimatorRecomputesTheEstimates) {
+  AnalysisState s;
+  ScriptedHost host;
+  const Series three = seriesOf(kThree);
+  ASSERT_TRUE(LoadSeries(s, host, three, "three", CensoredEstimator::Auto));
+  PlotForm plot(s, host);
+  plot.Activate();
+  EXPECT_EQ(plot.MenuEstRos.check, CheckState::Checked);
+  plot.MenuEstimatorClick("MLE");
+  const CensoredMleResult mle = CensoredLognormalMle(three.measurements);
+  EXPECT_EQ(s.EstimatorChoice, "MLE");
+  EXPECT_EQ(s.EstimatorCode, "MLE");
+  EXPECT_DOUBLE_EQ(s.GM, mle.gm);
+  EXPECT_DOUBLE_EQ(s.GSD, mle.gsd);
+  EXPECT_EQ(plot.MenuEstMle.check, CheckState::Checked);
+  EXPECT_DOUBLE_EQ(plot.Picture().fit.slope, std::log(mle.gsd));
+  EXPECT_FALSE(ChooseEstimator(s, host, "MLE"));  // no change
+  EXPECT_TRUE(ChooseEstimator(s, host, ""));
+  EXPECT_EQ(s.EstimatorCode, "ROS");
+  EXPECT_DOUBLE_EQ(s.GM, RosEstimate(three.measurements).gm);
+  // A single limit under the ROS choice keeps the classic regression range.
+  ASSERT_TRUE(ChooseEstimator(s, host, "MLE"));
+  ASSERT_TRUE(LoadSeries(s, host, seriesOf(kSingle), "single", EstimatorOfState(s)));
+  EXPECT_EQ(s.EstimatorCode, "MLE");
+  ASSERT_TRUE(ChooseEstimator(s, host, ""));
+  EXPECT_TRUE(s.EstimatorCode.empty());
+  EXPECT_TRUE(s.DetectionOn);
+  EXPECT_DOUBLE_EQ(s.Loq, 0.05);
+  EXPECT_TRUE(host.messages.empty()) << host.lastText();
+}
+
 }  // namespace
 }  // namespace qdx

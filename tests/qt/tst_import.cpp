@@ -104,13 +104,19 @@ class TestImport : public QObject {
     QCOMPARE(back.import.series.measurements[1].value, 0.05);
     QCOMPARE(QString::fromStdString(back.import.series.measurements[4].worker), QStringLiteral("W3"));
 
-    // The saved file opens without the dialog, to the same estimates.
+    // The saved file opens without the dialog, to the same estimates: the estimator
+    // chosen at the import is the user's choice from then on.
     const double gm = d.state.GM;
     d.runImportDialog = [](qdx::ImportDialog&) { return false; };
     d.openSeries(kept);
     QCOMPARE(d.state.SampleSize, 10.0);
-    QCOMPARE(QString::fromStdString(d.state.EstimatorCode), QStringLiteral("ROS"));  // the default estimator
+    QCOMPARE(QString::fromStdString(d.state.EstimatorCode), QStringLiteral("MLE"));
+    QCOMPARE(d.state.GM, gm);
+    // Options: regression on order statistics; the series is estimated again at once.
+    d.MenuEstRos->trigger();
+    QCOMPARE(QString::fromStdString(d.state.EstimatorCode), QStringLiteral("ROS"));
     QVERIFY(d.state.GM != gm);
+    QCOMPARE(QString::fromStdString(d.data.cellText(2, 1)), QStringLiteral("<"));
   }
 };
 

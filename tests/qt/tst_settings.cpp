@@ -270,6 +270,40 @@ class TstSettings : public QObject {
     QCOMPARE(d.window.font().pointSizeF(), 15.0);
   }
 
+  // The estimator chosen in the Options menu and the column roles of the last import
+  // come back; a stored role entry that is not "header<TAB>role" is left out.
+  void estimatorAndImportRolesComeBack() {
+    const std::map<std::string, qdx::ColumnRole> roles = {{"Konz", qdx::ColumnRole::Value},
+                                                          {"BG", qdx::ColumnRole::Loq},
+                                                          {"MA", qdx::ColumnRole::Worker}};
+    {
+      DesktopSettings s(file_);
+      qdx::Desktop d(&host_);
+      qdx::DesktopPersistence p(d, s);
+      p.restore();
+      d.start();
+      QVERIFY(d.MenuEstRos->isChecked());
+      d.MenuEstMle->trigger();
+      QCOMPARE(d.state.EstimatorChoice, std::string("MLE"));
+      d.rememberedRoles = roles;
+      d.redraw();
+      QVERIFY(d.MenuEstMle->isChecked() && !d.MenuEstRos->isChecked());
+    }
+    {
+      DesktopSettings s(file_);
+      s.setImportRoles(s.importRoles() << QStringLiteral("no tab here") << QStringLiteral("X\tnot a role"));
+      s.sync();
+    }
+    DesktopSettings s(file_);
+    qdx::Desktop d(&host_);
+    qdx::DesktopPersistence p(d, s);
+    p.restore();
+    d.start();
+    QCOMPARE(d.state.EstimatorChoice, std::string("MLE"));
+    QVERIFY(d.rememberedRoles == roles);
+    QVERIFY(d.MenuEstMle->isChecked());
+  }
+
  private:
   QTemporaryDir dir_;
   QString file_;
