@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plot/censored_series.h"
 #include "analyses/mean_common.h"
 #include "plot/picture_strings.h"
 #include "state/strings.h"
@@ -167,6 +168,11 @@ void AssessForm::Assess() {
   // since) is stale: the raw data table counts.
   if (hasSeries_ && static_cast<double>(series_.measurements.size()) != state_.SampleSize) ClearSeries();
   const Series series = hasSeries_ ? series_ : SeriesFromState(state_);
+  CensoredNoteLbl.text.clear();
+  // The preliminary test names non-detects above the OELV itself.
+  for (const std::string& note : ComplianceNotes(state_, false))
+    CensoredNoteLbl.text += (CensoredNoteLbl.text.empty() ? "" : state_.Cr) + note;
+  CensoredNoteLbl.visible = !CensoredNoteLbl.text.empty();
   result_ = RunAssessment(series, state_);
   if (!result_.ready) {
     steps_ = {};
@@ -344,6 +350,8 @@ LogBlock AssessForm::LogLines() const {
   LogBlock block;
   block.add(LogLine().add(caption).at(60, LogDateField()));
   block.add(LogLine().add(Str(18017) + state_.ExposureName));
+  for (const std::string& note : ComplianceNotes(state_, false))
+    for (const std::string& line : wrapped(note, 90)) block.add(line);
   block.add(std::string());
   if (!result_.ready) {
     for (const std::string& line : wrapped(result_.refusal, 90)) block.add(line);

@@ -107,6 +107,8 @@ class AssessForm : public Screen {
 
   // Controls: the introduction, and per step its frame caption, decision and text
   // (numbers and rule, "\r"-separated lines).
+  // Warnings on the non-detects of the series (ComplianceNotes), one a line.
+  Control CensoredNoteLbl;
   Control IntroLbl;
   std::array<Control, 4> StepFrame, StepDecisionLbl, StepTxt;
   Control MenuPrint, MenuLog, MenuWorkers, MenuSavePicture;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "plot/censored_series.h"
 #include "analyses/mean_common.h"
 #include "state/number.h"
 #include "state/strings.h"
@@ -101,6 +102,10 @@ void BayesForm::Activate() {
   state_.ActiveScreen = Str(7000);
   // Another series or limit since the last Calculate: its result no longer applies.
   if (hasResult_ && !sameInput()) hasResult_ = false;
+  CensoredNoteLbl.text.clear();
+  for (const std::string& note : ComplianceNotes(state_))
+    CensoredNoteLbl.text += (CensoredNoteLbl.text.empty() ? "" : state_.Cr) + note;
+  CensoredNoteLbl.visible = !CensoredNoteLbl.text.empty();
   showData();
   showResult();
 }
@@ -234,6 +239,7 @@ LogBlock BayesForm::LogLines() const {
   AddLabelled(b, CountLbl.text, 60, CountTxb.text);
   AddLabelled(b, DetectLbl.text, 60, DetectTxb.text);
   AddLabelled(b, CensLbl.text, 60, CensTxb.text);
+  for (const std::string& note : ComplianceNotes(state_)) b.add(note);
   if (hasResult_ && result_.ignored > 0) AddLabelled(b, IgnoredLbl.text, 60, IgnoredTxb.text);
   AddLabelled(b, Str(7060), 60, PriorCmb.items[prior_ == BayesPrior::Informed ? 0 : 1]);
   AddLabelled(b, CredibleLbl.text, 60, GeneralText(credible_) + " %");

@@ -50,6 +50,8 @@ class BayesForm : public Screen {
   bool AppendLog();
   void OpenReportMenu();
 
+  // Warnings on the non-detects of the series (ComplianceNotes), one a line.
+  Control CensoredNoteLbl;
   Control IntroLbl, NoteLbl;
   Control PriorLbl, PriorCmb, CredibleLbl, CredibleCmb, RiskLbl, RiskTxb, RiskUnitLbl, CalcCmd;
   Control DataFrm, NameTxb, CountLbl, CountTxb, DetectLbl, DetectTxb, CensLbl, CensTxb,

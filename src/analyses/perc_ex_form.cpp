@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plot/censored_series.h"
 #include "analyses/mean_common.h"
 #include "state/number.h"
 #include "state/strings.h"
@@ -106,6 +107,10 @@ void PercExForm::showSeries() {
 }
 
 void PercExForm::BasisStatus() {
+  CensoredNoteLbl.text.clear();
+  for (const std::string& note : ComplianceNotes(state_))
+    CensoredNoteLbl.text += (CensoredNoteLbl.text.empty() ? "" : state_.Cr) + note;
+  CensoredNoteLbl.visible = !CensoredNoteLbl.text.empty();
   if (state_.MethodCode.empty()) {
     showSeries();
     RefreshPercEx();
@@ -319,6 +324,7 @@ LogBlock PercExForm::LogLines() const {
   pair(DegreesLbl.text, DegreesTxB.text);
   pair(GMLbl.text, GMTxB.text + " " + state_.Unit);
   pair(GSDLbl.text, GSDTxB.text);
+  for (const std::string& note : ComplianceNotes(state_)) block.add(note);
   block.add(std::string());
   block.add(displayedCaption(UTLFrm.text));
   pair(OelvLbl.text, OelvValLbl.text);

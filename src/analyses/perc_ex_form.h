@@ -52,6 +52,8 @@ class PercExForm : public Screen {
   // Called when the OELV is missing and the screen closes for the main window.
   std::function<void()> showMainWindow;
 
+  // Warnings on the non-detects of the series (ComplianceNotes), one a line.
+  Control CensoredNoteLbl;
   Control IntroLbl;
   Control DescFrame, NameLbl, NameTxt, SampSizeLbl, SampSizTxB, DegreesLbl, DegreesTxB;
   Control GMLbl, GMTxB, GMUnitLbl, GSDLbl, GSDTxB, OelvLbl, OelvValLbl;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "plot/censored_series.h"
 #include "analyses/mean_common.h"
 #include "state/number.h"
 #include "state/strings.h"
@@ -60,6 +61,10 @@ bool UCLForm::LandAvailable() const {
 void UCLForm::Activate() {
   // A Land computation owns the screen until another method is chosen.
   if (state_.MethodCode == "Ex") return;
+  CensoredNoteLbl.text.clear();
+  for (const std::string& note : ComplianceNotes(state_))
+    CensoredNoteLbl.text += (CensoredNoteLbl.text.empty() ? "" : state_.Cr) + note;
+  CensoredNoteLbl.visible = !CensoredNoteLbl.text.empty();
   showData();
   resultStatus();
   landStatus();
@@ -222,6 +227,7 @@ LogBlock UCLForm::LogLines() const {
   AddLabelled(b, GMLbl.text, 60, GMTxb.text, 85, s.Unit);
   AddLabelled(b, GSDLbl.text, 60, GSDTxb.text);
   AddLabelled(b, AmULbl.text, 60, AmUTxb.text, 85, s.Unit);
+  for (const std::string& note : ComplianceNotes(s)) b.add(note);
   b.add("");
   b.add(ResultFrm.text);
   b.add(MethodLbl.text);

@@ -43,6 +43,8 @@ class UCLForm : public Screen {
   // The Student quantile of the last Jahr computation.
   double TFactor = 0;
 
+  // Warnings on the non-detects of the series (ComplianceNotes), one a line.
+  Control CensoredNoteLbl;
   Control IntroLbl;
   Control DataFrm, NameLbl, NameTxb, SampSizLbl, SampSizTxb, DfLbl, DfTxb, GMLbl, GMTxb, GMUnitLbl,
       GSDLbl, GSDTxb, AmULbl, AmUTxb, AmUUnitLbl;

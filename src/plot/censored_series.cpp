@@ -18,6 +18,7 @@ constexpr int kStrNoDistinctDetects = 17030;
 constexpr int kStrAllCensored = 17031;
 constexpr int kStrMostlyCensored = 17032;
 constexpr int kStrNoMaximum = 17033;
+constexpr int kStrAboveOelv = 17043;
 constexpr int kStrNonDetectsTitle = 17034;
 constexpr int kStrRos = 17035;
 constexpr int kStrMle = 17036;
@@ -414,6 +415,14 @@ LogBlock CensoredMethodsBlock(const AnalysisState& state) {
   km.at(74, state.KmMean > 0 ? number(state.KmMean) : Str(kStrNoEstimate));
   b.add(km);
   return b;
+}
+
+std::vector<std::string> ComplianceNotes(const AnalysisState& state, bool aboveOelv) {
+  std::vector<std::string> notes;
+  if (!CensoringIntact(state) || !TableHasQualifiers(state)) return notes;
+  if (state.MostlyCensored) notes.push_back(Str(kStrMostlyCensored));
+  if (const int k = aboveOelv ? NonDetectsAboveOelv(state) : 0; k > 0) notes.push_back(std::to_string(k) + Str(kStrAboveOelv));
+  return notes;
 }
 
 int NonDetectsAboveOelv(const AnalysisState& state) {

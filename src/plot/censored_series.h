@@ -110,4 +110,10 @@ LogBlock CensoredMethodsBlock(const AnalysisState& state);
 // OELV: such a result cannot show compliance.
 int NonDetectsAboveOelv(const AnalysisState& state);
 
+// The warnings of the screens that use the estimates against the OELV: more than 80 %
+// non-detects (the estimates rest on few detects) and the non-detects whose limit lies
+// above the OELV (they cannot show compliance). Empty for a series without them.
+// `aboveOelv` false leaves the second out (a screen that flags it in its own words).
+std::vector<std::string> ComplianceNotes(const AnalysisState& state, bool aboveOelv = true);
+
 }  // namespace qdx

@@ -29,6 +29,8 @@ AssessWidget::AssessWidget(AssessForm& form, QWidget* parent) : ScreenWidget(for
   outer->setSizeConstraint(QLayout::SetMinimumSize);
   IntroLbl = textLabel(this, QStringLiteral("IntroLbl"));
   outer->addWidget(IntroLbl);
+  CensoredNoteLbl = textLabel(this, QStringLiteral("CensoredNoteLbl"));
+  outer->addWidget(CensoredNoteLbl);
   for (std::size_t i = 0; i < 4; ++i) {
     StepFrame[i] = new QGroupBox(this);
     StepFrame[i]->setObjectName(QStringLiteral("StepFrame%1").arg(i));
@@ -71,6 +73,7 @@ AssessWidget::AssessWidget(AssessForm& form, QWidget* parent) : ScreenWidget(for
 
 void AssessWidget::renderControls() {
   qdx::render(IntroLbl, f_.IntroLbl, false);
+  qdx::render(CensoredNoteLbl, f_.CensoredNoteLbl, false);
   for (std::size_t i = 0; i < 4; ++i) {
     qdx::render(StepFrame[i], f_.StepFrame[i]);
     qdx::render(StepDecisionLbl[i], f_.StepDecisionLbl[i], false);

@@ -19,7 +19,7 @@ class AssessWidget : public ScreenWidget {
   explicit AssessWidget(AssessForm& form, QWidget* parent = nullptr);
   QList<QMenu*> menus() const override { return {MenuReport}; }
 
-  QLabel* IntroLbl;
+  QLabel *IntroLbl, *CensoredNoteLbl;
   std::array<QGroupBox*, 4> StepFrame;
   std::array<QLabel*, 4> StepDecisionLbl, StepTxt;
   PictureView* PicWorkers;

@@ -48,6 +48,8 @@ BayesWidget::BayesWidget(BayesForm& form, QWidget* parent) : ScreenWidget(form, 
   NoteLbl = makeLabel(this, "NoteLbl");
   outer->addWidget(IntroLbl);
   outer->addWidget(NoteLbl);
+  CensoredNoteLbl = makeLabel(this, "CensoredNoteLbl");
+  outer->addWidget(CensoredNoteLbl);
 
   // Settings.
   auto* settings = new QHBoxLayout;
@@ -188,6 +190,7 @@ BayesWidget::BayesWidget(BayesForm& form, QWidget* parent) : ScreenWidget(form, 
 
 void BayesWidget::renderControls() {
   qdx::render(IntroLbl, f_.IntroLbl, false);
+  qdx::render(CensoredNoteLbl, f_.CensoredNoteLbl, false);
   qdx::render(NoteLbl, f_.NoteLbl, false);
   qdx::render(PriorLbl, f_.PriorLbl, false);
   qdx::render(PriorCmb, f_.PriorCmb);

@@ -23,7 +23,7 @@ class BayesWidget : public ScreenWidget {
   explicit BayesWidget(BayesForm& form, QWidget* parent = nullptr);
   QList<QMenu*> menus() const override { return {MenuReport}; }
 
-  QLabel *IntroLbl, *NoteLbl;
+  QLabel *IntroLbl, *NoteLbl, *CensoredNoteLbl;
   QLabel *PriorLbl, *CredibleLbl, *RiskLbl, *RiskUnitLbl;
   QComboBox *PriorCmb, *CredibleCmb;
   QLineEdit* RiskTxb;

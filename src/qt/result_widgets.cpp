@@ -280,6 +280,8 @@ PercExWidget::PercExWidget(PercExForm& form, QWidget* parent) : ScreenWidget(for
 
   IntroLbl = lbl(this, "IntroLbl");
   outer->addWidget(IntroLbl);
+  CensoredNoteLbl = lbl(this, "CensoredNoteLbl");
+  outer->addWidget(CensoredNoteLbl);
 
   UTLFrm = new QGroupBox(this);
   auto* ug = gridIn(UTLFrm);
@@ -337,6 +339,7 @@ QList<QMenu*> PercExWidget::menus() const { return {MenuReport}; }
 
 void PercExWidget::renderControls() {
   qdx::render(IntroLbl, f_.IntroLbl, false);  // a text, not a caption: "&" shows as typed
+  qdx::render(CensoredNoteLbl, f_.CensoredNoteLbl, false);
   qdx::render(DescFrame, f_.DescFrame);
   qdx::render(NameLbl, f_.NameLbl);
   renderOut(NameTxt, f_.NameTxt);
@@ -737,6 +740,8 @@ UCLWidget::UCLWidget(UCLForm& form, QWidget* parent) : ScreenWidget(form, parent
   auto* outer = new QVBoxLayout(this);
   IntroLbl = lbl(this, "IntroLbl");
   outer->addWidget(IntroLbl);
+  CensoredNoteLbl = lbl(this, "CensoredNoteLbl");
+  outer->addWidget(CensoredNoteLbl);
   auto* top = new QHBoxLayout;
   outer->addLayout(top);
   DataFrm = new QGroupBox(this);
@@ -814,6 +819,7 @@ QList<QMenu*> UCLWidget::menus() const { return {MenuReport}; }
 
 void UCLWidget::renderControls() {
   qdx::render(IntroLbl, f_.IntroLbl, false);  // a text, not a caption: "&" shows as typed
+  qdx::render(CensoredNoteLbl, f_.CensoredNoteLbl, false);
   qdx::render(DataFrm, f_.DataFrm);
   qdx::render(NameLbl, f_.NameLbl);
   renderOut(NameTxb, f_.NameTxb);

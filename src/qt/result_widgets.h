@@ -48,7 +48,7 @@ class PercExWidget : public ScreenWidget {
   explicit PercExWidget(PercExForm& form, QWidget* parent = nullptr);
   QList<QMenu*> menus() const override;
 
-  QLabel* IntroLbl;
+  QLabel *IntroLbl, *CensoredNoteLbl;
   QGroupBox* DescFrame;
   QLabel *NameLbl, *SampSizeLbl, *DegreesLbl, *GMLbl, *GSDLbl, *OelvLbl;
   QLineEdit *NameTxt, *SampSizTxB, *DegreesTxB, *GMTxB, *GSDTxB, *OelvValLbl;
@@ -133,7 +133,7 @@ class UCLWidget : public ScreenWidget {
   explicit UCLWidget(UCLForm& form, QWidget* parent = nullptr);
   QList<QMenu*> menus() const override;
 
-  QLabel* IntroLbl;
+  QLabel *IntroLbl, *CensoredNoteLbl;
   QGroupBox *DataFrm, *ResultFrm, *ConclusionFrm;
   QLabel *NameLbl, *SampSizLbl, *DfLbl, *GMLbl, *GMUnitLbl, *GSDLbl, *AmULbl, *AmUUnitLbl, *LimitLbl;
   QLineEdit *NameTxb, *SampSizTxb, *DfTxb, *GMTxb, *GSDTxb, *AmUTxb, *LimitTxb;
