@@ -58,6 +58,8 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
       assess(app.assess),
       verdeling(app.verdeling) {
   if (ownHost_) ownHost_->setWindow(&window);
+  // The assessment and Bayesian screens see the table's series with its workers and dates.
+  app.shareTableSeries = true;
 
   basisWidget = new BasisWidget(basis);
   dataWidget = new DataCtrlWidget(data);

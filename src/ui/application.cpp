@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include "files/log_file.h"
+#include "files/series_file.h"
 #include "state/strings.h"
 #include "state/version.h"
 #include "stats/coefficients.h"
@@ -55,6 +56,9 @@ Application::Application(Host& h)
     dataCtrl.Clear();
   });
   tests.showMainWindow = [this] { nav.Show(kTabStart); };
+  nav.beforeShow = [this](const std::string& key) {
+    if (shareTableSeries && (key == kTabAssess || key == kTabBayes)) ShareTableSeries();
+  };
   // Closing the frequency picture restores the command of every screen that opened it.
   verdeling.closeImage = [this] {
     if (tests.FreqDistShown) tests.MenuFreqDistClick();
@@ -91,6 +95,39 @@ void Application::MenuStatus() {
   m.MenuCompare.enabled = TabOpens(state, kTabCompare);
   m.MenuAssess.visible = basis.MenuCompare.visible;
   m.MenuAssess.enabled = TabOpens(state, kTabAssess) && nav.ScreenOf(kTabAssess) != nullptr;
+}
+
+namespace {
+bool sameResults(const std::vector<Measurement>& a, const std::vector<Measurement>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].value != b[i].value || a[i].qualifier != b[i].qualifier || a[i].upper != b[i].upper ||
+        a[i].worker != b[i].worker || a[i].date != b[i].date || a[i].sampleId != b[i].sampleId)
+      return false;
+  return true;
+}
+}  // namespace
+
+void Application::ShareTableSeries() {
+  const bool table = state.DataType == "R" && !state.DataIncomplete && state.RawValues.size() > 2 &&
+                     state.ResultOperators.size() == state.RawValues.size();
+  if (!table) {
+    if (shared_) {
+      assess.ClearSeries();
+      bayes.ClearMeasurements();
+      sharedResults_.clear();
+      shared_ = false;
+    }
+    return;
+  }
+  const Series s = SeriesOfState(state, &basis.loadedSeries);
+  assess.SetSeries(s);
+  // The Bayesian screen keeps its result while its results stay the same.
+  if (!shared_ || !sameResults(s.measurements, sharedResults_)) {
+    bayes.SetMeasurements(s.measurements);
+    sharedResults_ = s.measurements;
+  }
+  shared_ = true;
 }
 
 void Application::Adopt(const std::string& key, std::unique_ptr<Screen> screen, std::function<void()> status) {

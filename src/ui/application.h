@@ -51,6 +51,14 @@ class Application {
   ToolMenus toolMenus;
   void MenuStatus();
 
+  // The series of the raw data table (qualifiers, and the workers, dates and sample ids
+  // of the series opened last) handed to the assessment and the Bayesian screen each
+  // time one of them is shown, when `shareTableSeries` is set (the desktop sets it; the
+  // command line hands them its series itself). A table without qualifiers or a series
+  // behind it leaves them reading the raw results.
+  bool shareTableSeries = false;
+  void ShareTableSeries();
+
   // Takes a screen into the application and registers it under its tab key, in
   // place of the screen built for that key (tests put stand-ins there).
   void Adopt(const std::string& key, std::unique_ptr<Screen> screen, std::function<void()> status = {});
@@ -74,6 +82,8 @@ class Application {
 
  private:
   std::vector<std::unique_ptr<Screen>> adopted_;
+  bool shared_ = false;                // a series was handed to the two screens
+  std::vector<Measurement> sharedResults_;  // what the Bayesian screen was handed last
 };
 
 }  // namespace qdx

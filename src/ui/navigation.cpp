@@ -92,6 +92,7 @@ bool Navigator::Show(const std::string& key) {
     if (entry.screen != nullptr) entry.screen->visible = false;
   current_ = key;
   target->visible = true;
+  if (beforeShow) beforeShow(key);
   // The activation may itself move on (a rejected series returns to the start).
   target->Activate();
   return true;

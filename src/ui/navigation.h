@@ -86,6 +86,9 @@ class Navigator {
   // The tab strip of the visible screen.
   std::vector<Tab> Tabs() const { return TabStrip(state_, current_); }
 
+  // Runs just before a screen is activated by Show, with its key (the application
+  // hands screens what they read from others).
+  std::function<void(const std::string&)> beforeShow;
   // Hides every screen, shows the screen `key` and activates it. Returns false
   // when no screen is registered under `key`.
   bool Show(const std::string& key);

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 
+#include "files/series_file.h"
 #include "plot/censored_series.h"
 #include "state/strings.h"
 #include "state/typed_number.h"
+#include "series/cell.h"
 #include "stats/censored.h"
 #include "ui/data_ctrl_form.h"
 #include "ui_fixture.h"
@@ -289,6 +291,44 @@ TEST_F(TypedNonDetects, OperatorColumnAndRefusalsChangeNothingWhenWrong) {
   EXPECT_EQ(app->state.SampleSize, 6);
   EXPECT_FALSE(d().PasteResults(0, {"0.2", "ND"}));
   EXPECT_THAT(host.lastText(), HasSubstr(Str(17004)));
+}
+
+// The desktop hands the table's series to the assessment and the Bayesian screen: the
+// workers and dates of the opened series, the qualifiers typed since.
+TEST_F(TypedNonDetects, TableSeriesReachesTheAssessmentAndBayesianScreens) {
+  app->shareTableSeries = true;
+  Series lab;
+  const char* cells[] = {"0.12", "<0.05", "0.3", "0.5", "0.07", "0.9", "0.25", "0.6"};
+  const char* workers[] = {"A", "A", "B", "B", "C", "C", "D", "D"};
+  for (int i = 0; i < 8; ++i) {
+    Measurement m = ParseCell(cells[i], DecimalMark::Point).measurement;
+    m.worker = workers[i];
+    m.date = "2026-03-1" + std::to_string(i);
+    lab.measurements.push_back(m);
+  }
+  ASSERT_TRUE(app->basis.OpenSeries(lab, "lab.csv", CensoredEstimator::Auto));
+  d().writeCell(7, "<0.9");  // the highest result (0.9, worker C) becomes a non-detect
+  app->state.Oelv = 1;
+  app->state.LimitsOk = true;
+  app->nav.Show(kTabAssess);
+  ASSERT_TRUE(app->assess.HasSeries());
+  EXPECT_EQ(app->assess.Result().n, 8);
+  app->nav.Show(kTabBayes);
+  ASSERT_TRUE(app->bayes.PressCalculate()) << host.lastText();
+  EXPECT_EQ(app->bayes.CensTxb.text, "2");
+  EXPECT_EQ(app->bayes.DetectTxb.text, "6");
+  const Series back = SeriesOfState(app->state, &app->basis.loadedSeries);
+  ASSERT_EQ(back.measurements.size(), 8u);
+  EXPECT_EQ(back.measurements[5].worker, "C");
+  EXPECT_EQ(back.measurements[5].qualifier, Qualifier::Below);
+  EXPECT_EQ(back.measurements[5].date, "2026-03-15");
+  // Showing the Bayesian screen again keeps its result; a new series clears the hand-over.
+  app->nav.Show(kTabBayes);
+  EXPECT_EQ(app->bayes.CensTxb.text, "2");
+  host.answers.push_back(MsgAnswer::Discard);
+  openSeries({"0.1", "0.2", "0.3"});
+  app->nav.Show(kTabAssess);
+  EXPECT_FALSE(app->assess.HasSeries());
 }
 
 }  // namespace
