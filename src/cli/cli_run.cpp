@@ -533,6 +533,8 @@ class Session {
     input.dateTime = stamp;
     input.transfCode = app_.plot.TransfCode;
     input.sections = sections_;
+    // The results with their qualifiers, workers and dates.
+    if (TableHoldsSeries(state())) input.series = SeriesOfState(state(), &app_.basis.loadedSeries);
     out_.document = report::ComposeReport(state(), input);
   }
 

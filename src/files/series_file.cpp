@@ -88,6 +88,10 @@ Series SeriesOfState(const AnalysisState& state, const Series* loaded) {
   return s;
 }
 
+bool TableHoldsSeries(const AnalysisState& state) {
+  return state.RawValues.size() > 1 && state.ResultOperators.size() == state.RawValues.size();
+}
+
 bool SeriesCsvSave(AnalysisState& state, Host& host, const Series& series) {
   FileDialogRequest request;
   request.title = Str(17054);

@@ -39,6 +39,8 @@ std::string IssueLines(const std::vector<ImportIssue>& issues, std::size_t limit
 // date, duration and note, results typed since after them; a table without qualifiers
 // gives the raw values 1..N as detects. Name and unit as the state has them now.
 Series SeriesOfState(const AnalysisState& state, const Series* loaded);
+// True when the raw data table holds a series with qualifiers (an operator per result).
+bool TableHoldsSeries(const AnalysisState& state);
 
 // "Save as CSV series": asks for a path (.csv added when the name has no extension),
 // writes the series through a temporary file and a rename, and reports a failure in a

@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "files/series_file.h"
 #include "plot/svg_canvas.h"
 #include "qt/desktop.h"
 #include "report/compose.h"
@@ -25,6 +26,8 @@ report::Document DesktopReport(Desktop& d, const std::string& dateTime) {
   // The descriptive statistics as their screen shows them once opened.
   if (d.state.DescStatOk) d.descript.BasisDescStat();
   input.sections = report::ScreenSections(d.state, &d.descript, &d.tests, &d.ucl, &d.assess);
+  // The results with their qualifiers, workers and dates.
+  if (TableHoldsSeries(d.state)) input.series = SeriesOfState(d.state, &d.basis.loadedSeries);
   return report::ComposeReport(d.state, input);
 }
 

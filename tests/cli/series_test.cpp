@@ -54,6 +54,13 @@ TEST_F(SeriesCli, LaboratoryExportWithSeveralLimits) {
   for (Json* x : {&again["screens"], &screens}) (*x)["plot"].erase("heading");  // names the file
   EXPECT_EQ(again["screens"], screens);
   EXPECT_EQ(ReadAll(dir_ / "kept2.csv"), first);
+
+  // The report lists each result with its qualifier and worker.
+  const CliOutput html = Run({"report", lab, "--oelv", "1", "--html", (dir_ / "r.html").string()});
+  ASSERT_EQ(html.status, 0) << html.err;
+  const std::string page = ReadAll(dir_ / "r.html");
+  EXPECT_NE(page.find("&lt;0.2"), std::string::npos);
+  EXPECT_NE(page.find("W3"), std::string::npos);
 }
 
 TEST_F(SeriesCli, OneLimitGivesTheNumbersOfTheRegressionRange) {
