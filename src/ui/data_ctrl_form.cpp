@@ -694,6 +694,7 @@ void DataCtrlForm::Activate() {
 }
 
 void DataCtrlForm::Clear() {
+  lastWarning_.clear();
   DataGrid.text.clear();
   SampSizValLbl.text.clear();
   RangeFrame.visible = false;
