@@ -1,5 +1,5 @@
-// The raw data table model: reads every cell from its source, writes only the
-// concentration, takes new results in its empty last row.
+// The raw data table model: reads every cell from its source, writes the
+// concentration and the operator of a result, takes new results in its empty last row.
 
 #include <QtTest>
 #include <QSignalSpy>
@@ -33,6 +33,9 @@ struct FakeSource : qdx::RawTableSource {
     values.push_back(text);
   }
   void deleteRow(int row) override { values.erase(values.begin() + row); }
+  void writeOperator(int row, const std::string& text) override {
+    log.push_back("operator " + std::to_string(row) + " " + text);
+  }
 };
 }  // namespace
 
@@ -48,7 +51,10 @@ class TstRawDataModel : public QObject {
     QCOMPARE(m.data(m.index(1, 2)).toString(), QString("1.25"));
     QCOMPARE(m.data(m.index(3, 2)).toString(), QString());
     for (int c = 0; c < 4; ++c)
-      QCOMPARE(bool(m.flags(m.index(0, c)) & Qt::ItemIsEditable), c == qdx::RawDataModel::kConcentrationColumn);
+      QCOMPARE(bool(m.flags(m.index(0, c)) & Qt::ItemIsEditable),
+               c == qdx::RawDataModel::kConcentrationColumn || c == qdx::RawDataModel::kOperatorColumn);
+    // The new row takes a concentration only.
+    QVERIFY(!(m.flags(m.index(3, qdx::RawDataModel::kOperatorColumn)) & Qt::ItemIsEditable));
   }
 
   void editsGoToTheSource() {
@@ -56,13 +62,16 @@ class TstRawDataModel : public QObject {
     qdx::RawDataModel m(src);
     QSignalSpy edited(&m, &qdx::RawDataModel::edited);
     QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
-    QVERIFY(!m.setData(m.index(0, 1), "<"));        // operator: not editable
+    QVERIFY(!m.setData(m.index(0, 1), " = "));      // operator unchanged: no status pass
+    QVERIFY(m.setData(m.index(0, 1), "<"));
+    QVERIFY(!m.setData(m.index(3, 1), "<"));        // no operator in the new row
+    QVERIFY(!m.setData(m.index(0, 0), "7"));        // the number: not editable
     QVERIFY(!m.setData(m.index(0, 2), " 0.5 "));   // unchanged: no status pass
     QVERIFY(m.setData(m.index(0, 2), "0,7"));
     QVERIFY(!m.setData(m.index(3, 2), "  "));      // an empty new row adds nothing
     QVERIFY(m.setData(m.index(3, 2), "4.5"));
-    QCOMPARE(src.log, (std::vector<std::string>{"write 0 0,7", "append 4.5"}));
-    QCOMPARE(edited.count(), 2);
+    QCOMPARE(src.log, (std::vector<std::string>{"operator 0 <", "write 0 0,7", "append 4.5"}));
+    QCOMPARE(edited.count(), 3);
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(m.rowCount(), 5);
   }
