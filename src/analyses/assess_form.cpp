@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analyses/result_common.h"
 #include "plot/censored_series.h"
-#include "analyses/mean_common.h"
 #include "plot/picture_strings.h"
 #include "state/strings.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analyses/result_common.h"
 #include "plot/censored_series.h"
-#include "analyses/mean_common.h"
 #include "state/number.h"
 #include "state/strings.h"
 

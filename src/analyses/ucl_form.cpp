@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "analyses/result_common.h"
 #include "plot/censored_series.h"
-#include "analyses/mean_common.h"
 #include "state/number.h"
 #include "state/strings.h"
 #include "stats/land.h"
