@@ -789,6 +789,72 @@ std::vector<GroupAgent> Archive::GroupAgents() {
   return out;
 }
 
+Status Archive::AllGroupSeries(std::vector<GroupData>& out) {
+  out.clear();
+  std::string error;
+  if (!postgres_) {
+    QSqlQuery b(*db_);
+    if (!b.exec("BEGIN")) return Status::Fail(s(b.lastError().text()));
+  } else if (!begin(error)) {
+    return Status::Fail(error);
+  }
+  std::map<std::pair<long long, long long>, std::size_t> index;
+  for (GroupAgent& g : GroupAgents()) {
+    index[{g.groupId, g.agentId}] = out.size();
+    GroupData d;
+    d.group = std::move(g);
+    d.series.name = d.group.site + " / " + d.group.group;
+    d.series.agent = d.group.agent;
+    d.series.unit = d.group.unit;
+    out.push_back(std::move(d));
+  }
+  std::map<long long, std::size_t> campaignGroup;
+  {
+    Stmt x(*db_,
+           "SELECT id, group_id, agent_id, name, laboratory, source_file, imported_at, measurement_count, "
+           "row_version FROM campaigns ORDER BY id");
+    if (!x.exec()) {
+      rollback();
+      return Status::Fail(x.error);
+    }
+    while (x.query.next()) {
+      const QSqlQuery& r = x.query;
+      const auto it = index.find({r.value(1).toLongLong(), r.value(2).toLongLong()});
+      if (it == index.end()) continue;
+      CampaignRecord c{r.value(0).toLongLong(), r.value(1).toLongLong(), r.value(2).toLongLong(),
+                       s(r.value(3).toString()), s(r.value(4).toString()), s(r.value(5).toString()),
+                       s(r.value(6).toString()), r.value(7).toInt(), r.value(8).toLongLong()};
+      campaignGroup[c.id] = it->second;
+      out[it->second].campaigns.push_back(std::move(c));
+    }
+  }
+  Stmt x(*db_,
+         "SELECT m.campaign_id, m.value, m.qualifier, m.upper_value, m.sample_id, w.code, m.sampled_at, m.duration, "
+         "m.note FROM measurements m LEFT JOIN workers w ON w.id = m.worker_id ORDER BY m.campaign_id, m.position");
+  if (!x.exec()) {
+    rollback();
+    return Status::Fail(x.error);
+  }
+  while (x.query.next()) {
+    const QSqlQuery& r = x.query;
+    const auto it = campaignGroup.find(r.value(0).toLongLong());
+    if (it == campaignGroup.end()) continue;
+    Measurement m;
+    m.value = r.value(1).toDouble();
+    m.qualifier = qualifierOf(s(r.value(2).toString()));
+    m.upper = r.value(3).isNull() ? 0 : r.value(3).toDouble();
+    m.sampleId = s(r.value(4).toString());
+    m.worker = r.value(5).isNull() ? std::string() : s(r.value(5).toString());
+    m.date = s(r.value(6).toString());
+    m.duration = s(r.value(7).toString());
+    m.note = s(r.value(8).toString());
+    out[it->second].series.measurements.push_back(std::move(m));
+  }
+  x.query.finish();
+  rollback();
+  return {};
+}
+
 Status Archive::StoreAssessments(std::vector<AssessmentRecord>& records) {
   std::string error;
   if (!begin(error)) return Status::Fail(error);

@@ -77,6 +77,13 @@ class Archive {
 
   // Every group and agent with measurements, with its last assessment.
   std::vector<GroupAgent> GroupAgents();
+  // The same with each one's series and campaigns, read as one snapshot.
+  struct GroupData {
+    GroupAgent group;
+    Series series;
+    std::vector<CampaignRecord> campaigns;
+  };
+  Status AllGroupSeries(std::vector<GroupData>& out);
 
   // Stores the assessments in one transaction; their ids are filled in.
   Status StoreAssessments(std::vector<AssessmentRecord>& records);
