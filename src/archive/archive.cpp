@@ -326,10 +326,11 @@ Archive::~Archive() {
 
 Status Archive::migrate(int from, int to) {
   if (from == 0) {
-    Stmt t(*db_, std::string("CREATE TABLE ") + kSchemaTable + " (version INTEGER NOT NULL)");
-    if (!t.exec()) return Status::Fail(t.error);
-    Stmt v(*db_, std::string("INSERT INTO ") + kSchemaTable + " (version) VALUES (0)");
-    if (!v.exec()) return Status::Fail(v.error);
+    for (const std::string& sql : {std::string("CREATE TABLE ") + kSchemaTable + " (version INTEGER NOT NULL)",
+                                  std::string("INSERT INTO ") + kSchemaTable + " (version) VALUES (0)"}) {
+      QSqlQuery x(*db_);
+      if (!x.exec(q(sql))) return Status::Fail(s(x.lastError().text()));
+    }
   }
   for (int step = from; step < to; ++step) {
     for (const std::string& statement : migrations()[static_cast<std::size_t>(step)]) {
