@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -62,11 +63,11 @@ class PgCluster {
       reason = "the server did not start (see " + dir_ + "/server.log)";
       return;
     }
-    stop_ = as + bin + "pg_ctl -D " + data + " -m immediate stop >/dev/null 2>&1";
+    stop_ = as + bin + "pg_ctl -D " + data + " -m immediate stop >" + dir_ + "/stop.log 2>&1";
     running = true;
   }
   ~PgCluster() {
-    if (running && std::system(stop_.c_str()) != 0) running = false;
+    if (running && std::system(stop_.c_str()) != 0) std::fprintf(stderr, "the PostgreSQL test server did not stop\n");
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
