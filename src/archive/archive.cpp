@@ -524,6 +524,9 @@ ImportReport Archive::ImportCampaign(const CampaignImport& in) {
   agent.name = in.agent;
   if (agent.unit.empty()) agent.unit = read.series.unit;
   if (Status st = EnsureAgent(agent); !st.ok) return fail(st.message);
+  // Results in another unit than the limit would be compared with the wrong number.
+  if (!read.series.unit.empty() && !agent.unit.empty() && read.series.unit != agent.unit)
+    return fail(Str(22025) + read.series.unit + " / " + agent.unit);
 
   // The sample ids of the file that the archive already holds.
   std::vector<KnownSampleId> archived;

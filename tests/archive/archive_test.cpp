@@ -189,6 +189,11 @@ TEST(ArchiveImport, BadRowRefusesTheWholeFile) {
     EXPECT_EQ(r.issues[0].messageId, c.messageId) << c.what << ": " << r.message;
     EXPECT_NE(r.message.find(Str(22011)), std::string::npos);
   }
+  // Results in another unit than the agent's limit.
+  CampaignImport micro = test::importOf("value;unit\n120;ug/m3\n80;ug/m3\n", "Micro");
+  const ImportReport unit = a->ImportCampaign(micro);
+  EXPECT_FALSE(unit.ok);
+  EXPECT_NE(unit.message.find(Str(22025)), std::string::npos) << unit.message;
   // Nothing of any refused file: no campaign, group, agent or worker of it.
   EXPECT_EQ(countRows(*a, "campaigns"), 1);
   EXPECT_EQ(countRows(*a, "measurements"), 6);
