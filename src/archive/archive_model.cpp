@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -30,6 +31,34 @@ std::vector<ImportIssue> CheckCampaign(const Series& series, const std::vector<i
     seen.emplace(m.sampleId, row);
   }
   return issues;
+}
+
+namespace {
+std::string lower(std::string t) {
+  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t;
+}
+}  // namespace
+
+std::vector<GroupAgent> FilterGroups(const std::vector<GroupAgent>& groups, const std::string& search) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : lower(search) + " ") {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  std::vector<GroupAgent> out;
+  for (const GroupAgent& g : groups) {
+    const std::string text = lower(g.site + "\n" + g.group + "\n" + g.agent);
+    bool all = true;
+    for (const std::string& w : words) all = all && text.find(w) != std::string::npos;
+    if (all) out.push_back(g);
+  }
+  return out;
 }
 
 namespace {

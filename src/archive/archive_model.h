@@ -123,6 +123,10 @@ struct GroupAgent {
   std::string lastAssessed, lastDecision, nextDate;
 };
 
+// The groups whose site, group or agent name holds every word of `search` (letters in
+// any case); every group for a blank search. The archive browser shows these.
+std::vector<GroupAgent> FilterGroups(const std::vector<GroupAgent>& groups, const std::string& search);
+
 enum class DueState { NotDue, Due, Overdue, NeverAssessed, NoDecision };
 
 // Whether a group and agent must be measured again by `today` ("YYYY-MM-DD"): never

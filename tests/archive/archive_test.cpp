@@ -237,6 +237,18 @@ TEST(ArchiveUpdate, StaleRowVersionIsRefused) {
   EXPECT_DOUBLE_EQ(first->Measurements(c.id).at(0).m.value, 0.5);
 }
 
+TEST(ArchiveBrowser, SearchFindsEveryWordInSiteGroupOrAgent) {
+  std::vector<GroupAgent> groups(3);
+  groups[0].site = "Plant A", groups[0].group = "Welders", groups[0].agent = "Manganese";
+  groups[1].site = "Plant A", groups[1].group = "Grinders", groups[1].agent = "Quartz";
+  groups[2].site = "Plant B", groups[2].group = "Welders hall 2", groups[2].agent = "Manganese";
+  struct Case {
+    const char* search;
+    std::size_t count;
+  } cases[] = {{"", 3}, {"  ", 3}, {"welders", 2}, {"WELD mangan", 2}, {"plant b weld", 1}, {"quartz welders", 0}};
+  for (const Case& c : cases) EXPECT_EQ(FilterGroups(groups, c.search).size(), c.count) << c.search;
+}
+
 TEST(ArchiveDue, StatesFromTheLastAssessment) {
   GroupAgent g;
   EXPECT_EQ(DueStateOf(g, "2026-06-01", 30), DueState::NeverAssessed);
