@@ -732,12 +732,10 @@ std::vector<StoredMeasurement> Archive::Measurements(long long campaignId) {
 
 Status Archive::GroupSeries(long long groupId, long long agentId, Series& out, std::vector<CampaignRecord>& campaigns) {
   // One snapshot: the campaigns and their results read in one transaction.
-  std::string error;
-  if (!postgres_) {
+  {
     QSqlQuery b(*db_);
-    if (!b.exec("BEGIN")) return Status::Fail(s(b.lastError().text()));
-  } else if (!begin(error)) {
-    return Status::Fail(error);
+    if (!b.exec(postgres_ ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN"))
+      return Status::Fail(s(b.lastError().text()));
   }
   campaigns = Campaigns(groupId, agentId);
   out.measurements.clear();
@@ -795,12 +793,11 @@ std::vector<GroupAgent> Archive::GroupAgents() {
 
 Status Archive::AllGroupSeries(std::vector<GroupData>& out) {
   out.clear();
-  std::string error;
-  if (!postgres_) {
+  // One snapshot for every statement of the read.
+  {
     QSqlQuery b(*db_);
-    if (!b.exec("BEGIN")) return Status::Fail(s(b.lastError().text()));
-  } else if (!begin(error)) {
-    return Status::Fail(error);
+    if (!b.exec(postgres_ ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN"))
+      return Status::Fail(s(b.lastError().text()));
   }
   std::map<std::pair<long long, long long>, std::size_t> index;
   for (GroupAgent& g : GroupAgents()) {
@@ -884,12 +881,20 @@ Status Archive::StoreAssessments(std::vector<AssessmentRecord>& records) {
     if (!ins.exec() || !ins.query.next()) return fail(ins.error);
     r.id = ins.query.value(0).toLongLong();
     ins.query.finish();
-    for (long long c : r.campaignIds) {
+    for (std::size_t k = 0; k < r.campaignIds.size(); ++k) {
+      const bool versioned = k < r.campaignVersions.size();
       Stmt in(*db_,
-              "INSERT INTO assessment_inputs (assessment_id, campaign_id, campaign_row_version) "
-              "SELECT ?, id, row_version FROM campaigns WHERE id = ?",
-              {r.id, c});
+              std::string("INSERT INTO assessment_inputs (assessment_id, campaign_id, campaign_row_version) "
+                          "SELECT ?, id, row_version FROM campaigns WHERE id = ?") +
+                  (versioned ? " AND row_version = ?" : ""),
+              versioned ? std::vector<QVariant>{r.id, r.campaignIds[k], r.campaignVersions[k]}
+                        : std::vector<QVariant>{r.id, r.campaignIds[k]});
       if (!in.exec()) return fail(in.error);
+      if (in.query.numRowsAffected() != 1) {
+        Status st = fail(Str(22006));
+        st.conflict = true;
+        return st;
+      }
     }
   }
   if (!commit(error)) {

@@ -110,6 +110,10 @@ struct AssessmentRecord {
   std::string assessor, remarks;
   long long replaces = 0;         // the assessment this one corrects, 0 for none
   std::vector<long long> campaignIds;
+  // The row version of each campaign as it was read for the assessment; storing is
+  // refused when one has changed since (a correction came in between). Empty: the
+  // versions stored now.
+  std::vector<long long> campaignVersions;
 };
 
 // A group and agent with measurements: what `assess --all` and the due list walk.

@@ -175,6 +175,7 @@ GroupAssessment AssessGroup(const GroupAgent& g, const Series& series, const std
   for (const CampaignRecord& c : campaigns) {
     list.push_back({{"id", c.id}, {"name", c.name}, {"rowVersion", c.rowVersion}, {"measurements", c.measurementCount}});
     r.campaignIds.push_back(c.id);
+    r.campaignVersions.push_back(c.rowVersion);
   }
   inputs["campaigns"] = list;
   r.settingsJson = settingsJson.dump();

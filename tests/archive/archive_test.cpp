@@ -235,6 +235,19 @@ TEST(ArchiveUpdate, StaleRowVersionIsRefused) {
   EXPECT_TRUE(second->CorrectMeasurement(m, "again").conflict);
   EXPECT_EQ(first->Campaigns(g.groupId, g.agentId).at(0).rowVersion, c.rowVersion + 1);
   EXPECT_DOUBLE_EQ(first->Measurements(c.id).at(0).m.value, 0.5);
+
+  // An assessment computed from the campaign as it was before the correction is not
+  // stored as if it had read the corrected one.
+  std::vector<AssessmentRecord> stale(1);
+  stale[0].groupId = g.groupId;
+  stale[0].agentId = g.agentId;
+  stale[0].campaignIds = {c.id};
+  stale[0].campaignVersions = {c.rowVersion};
+  const Status refused = first->StoreAssessments(stale);
+  EXPECT_TRUE(refused.conflict) << refused.message;
+  EXPECT_TRUE(first->Assessments(g.groupId, g.agentId).empty());
+  stale[0].campaignVersions = {c.rowVersion + 1};
+  EXPECT_TRUE(first->StoreAssessments(stale).ok);
 }
 
 TEST(ArchiveBrowser, SearchFindsEveryWordInSiteGroupOrAgent) {
