@@ -156,9 +156,9 @@ json shownWholeNumber(const std::string& text) {
 
 class Session {
  public:
-  Session(const Options& options, const std::string& coefficientFolder)
-      : o_(options), app_(host_) {
-    app_.Start(coefficientFolder);
+  Session(const Options& options, const std::string& coefficientFolder, const Series* given = nullptr)
+      : o_(options), app_(host_), given_(given) {
+    app_.Start(coefficientFolder, given == nullptr);
     // A refused coefficient file is a warning of every run.
     keepNotes();
   }
@@ -265,7 +265,12 @@ class Session {
   // A measurement series file: read, shown warnings kept as notes, opened with the
   // treatment of its non-detects.
   bool loadSeries(const std::string& file) {
-    AnalysisState& s = state();
+    if (given_) {
+      SeriesFileRead read;
+      read.ok = read.import.ok = read.ownFormat = true;
+      read.import.series = *given_;
+      return openSeries(file, read);
+    }
     ImportLayout layout;
     const ImportLayout* given = nullptr;
     if (o_.columns.given || o_.decimal != "auto" || o_.workerColumn.given) {
@@ -307,6 +312,12 @@ class Session {
     }
     const SeriesFileRead read = ReadSeriesFile(file, given);
     if (!read.ok) return refuse(read.message);
+    return openSeries(file, read);
+  }
+
+  // A series read (or handed over in memory) opened as "&Open" opens it.
+  bool openSeries(const std::string& file, const SeriesFileRead& read) {
+    AnalysisState& s = state();
     for (const ImportIssue& w : read.import.warnings) out_.notes.push_back("warning: " + IssueText(w));
     CensoredEstimator estimator = CensoredEstimator::Auto;
     ParseEstimator(o_.estimator, estimator);
@@ -882,15 +893,21 @@ class Session {
   // layout the importer recognises): its results with "<L", ">L" and intervals go to the
   // Bayesian screen; the OELV is judged as the limits screen judges it.
   bool loadTable(const std::string& file) {
-    // Only a regular file is read (judged on the opened file: a FIFO never blocks).
-    std::string t, reason;
-    switch (ReadRegularFile(file, kMaxSeriesBytes, t, reason)) {
-      case FileReadOutcome::Ok: break;
-      case FileReadOutcome::TooLarge: return refuse(file + ": the file is too large for a series");
-      case FileReadOutcome::CannotOpen: return refuse(file + ": not a readable file: " + reason);
-      case FileReadOutcome::CannotRead: return refuse(file + ": the file cannot be read: " + reason);
+    ImportResult r;
+    if (given_) {
+      r.ok = true;
+      r.series = *given_;
+    } else {
+      // Only a regular file is read (judged on the opened file: a FIFO never blocks).
+      std::string t, reason;
+      switch (ReadRegularFile(file, kMaxSeriesBytes, t, reason)) {
+        case FileReadOutcome::Ok: break;
+        case FileReadOutcome::TooLarge: return refuse(file + ": the file is too large for a series");
+        case FileReadOutcome::CannotOpen: return refuse(file + ": not a readable file: " + reason);
+        case FileReadOutcome::CannotRead: return refuse(file + ": the file cannot be read: " + reason);
+      }
+      r = IsSeriesCsv(t) ? ReadSeriesCsv(t) : ImportSeries(t, DetectLayout(t));
     }
-    const ImportResult r = IsSeriesCsv(t) ? ReadSeriesCsv(t) : ImportSeries(t, DetectLayout(t));
     if (!r.ok) {
       std::string why;
       for (std::size_t i = 0; i < r.errors.size() && i < 5; ++i) why += (i ? "\n" : "") + IssueText(r.errors[i]);
@@ -1109,6 +1126,7 @@ class Session {
   Application app_;
   std::string file_;
   RunResult out_;
+  const Series* given_ = nullptr; // a series handed over in memory (RunSeries), else null
   Series series_;                 // a measurement series input, as read
   CensoredMethods methods_;       // its estimates by every method
   double seriesLoq_ = 0;          // its one limit of quantification, or 0
@@ -1248,6 +1266,11 @@ RunResult RunInput(const Options& options, const std::string& file,
                    const std::string& coefficientFolder) {
   Session session(options, coefficientFolder);
   return session.run(file);
+}
+
+RunResult RunSeries(const Options& options, const Series& series, const std::string& name) {
+  Session session(options, "", &series);
+  return session.run(name);
 }
 
 }  // namespace qdx::cli

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "report/document.h"
+#include "series/measurement.h"
 
 namespace qdx::cli {
 
@@ -80,6 +81,11 @@ struct RunResult {
 // `coefficientFolder` ("" for the working folder), as the desktop program does.
 RunResult RunInput(const Options& options, const std::string& file,
                    const std::string& coefficientFolder = "");
+
+// Runs the command on a series held in memory (a group of the archive) as on a series
+// file named `name`. The coefficient files are the ones read last; nothing is read
+// from disk, so that several threads may run series side by side.
+RunResult RunSeries(const Options& options, const Series& series, const std::string& name);
 
 // A message of the program as one text for standard error: its title (when it
 // says more than the text), a colon and the text, line breaks kept.

@@ -20,6 +20,10 @@
 #include "plot/svg_canvas.h"
 #include "state/version.h"
 
+#ifdef QDX_WITH_ARCHIVE
+#include "cli/archive_command.h"
+#endif
+
 #ifdef QDX_WITH_PDF
 #include <QGuiApplication>
 #include <memory>
@@ -278,6 +282,13 @@ int main(int argc, char** argv) {
   addTyped(*report, "--pdf", o.pdf, "write the assessment report as a PDF file");
   addTyped(*report, "--html", o.html, "write the assessment report as an HTML file");
   addTyped(*report, "--paper", o.paper, "page size of the PDF report: a4 (default) or letter");
+
+#ifdef QDX_WITH_ARCHIVE
+  // The archive has commands of its own (archive --help lists them).
+  app.add_subcommand("archive", "the exposure archive: init, import, export, list, assess, due (archive --help)")
+      ->allow_extras();
+  if (argc >= 2 && std::string(argv[1]) == "archive") return qdx::cli::ArchiveMain(argc - 1, argv + 1);
+#endif
 
   // A word that names no command is an error, also when --help follows it.
   if (const std::string unknown = unknownCommand(app, argc, argv); !unknown.empty()) {

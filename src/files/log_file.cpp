@@ -114,7 +114,9 @@ std::string LogDate() {
   static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::time_t now = std::time(nullptr);
-  const std::tm* t = std::localtime(&now);
+  // localtime_r: threads that run screens side by side each fill their own record.
+  std::tm local{};
+  const std::tm* t = localtime_r(&now, &local);
   if (t == nullptr) return {};
   return std::to_string(t->tm_mday) + " " + months[t->tm_mon % 12] + " " +
          std::to_string(t->tm_year + 1900);

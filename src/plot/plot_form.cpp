@@ -98,7 +98,9 @@ std::vector<double> concentrationTicks(const std::string& code, double lo, doubl
 // The line of the plot's right-hand text and of the frequency picture.
 std::string clockTime() {
   std::time_t now = std::time(nullptr);
-  const std::tm* t = std::localtime(&now);
+  // localtime_r: threads that run screens side by side each fill their own record.
+  std::tm local{};
+  const std::tm* t = localtime_r(&now, &local);
   if (t == nullptr) return {};
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t->tm_hour, t->tm_min, t->tm_sec);

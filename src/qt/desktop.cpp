@@ -1,7 +1,10 @@
 #include "qt/desktop.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +14,7 @@
 
 #include "files/qdx_file.h"
 #include "files/series_file.h"
+#include "qt/archive_dialog.h"
 #include "qt/import_dialog.h"
 #include "series/series_csv.h"
 #include "qt/assess_widget.h"
@@ -218,6 +222,27 @@ void Desktop::openSeries(const QString& path) {
   });
 }
 
+void Desktop::openArchiveGroup(const Series& series, const std::string& name, double oelv, const std::string& unit) {
+  ScreenWidget::forward([this, &series, &name, oelv, &unit] {
+    if (!basis.OpenSeries(series, name, CensoredEstimator::Auto)) {
+      if (nav.CurrentKey() == kTabStart) basis.BasisStatus();
+      return;
+    }
+    assess.SetSeries(series);
+    if (!(oelv > 0) || !nav.ClickTab(kTabLimits) || nav.CurrentKey() != kTabLimits) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", oelv);
+    limits.QdxValTxB.text = text;
+    state.EntryState = 0;
+    limits.QdxValTxBLostFocus();
+    if (!unit.empty()) {
+      limits.DimCbo.text = unit;
+      limits.DimCboLostFocus();
+    }
+    limits.BasisStatus();
+  });
+}
+
 void Desktop::openDropped(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == QStringLiteral("csv") || suffix == QStringLiteral("tsv") || suffix == QStringLiteral("txt")) {
@@ -274,6 +299,7 @@ void Desktop::buildMenus() {
   menuopen->setShortcut(QKeySequence::Open);
   MenuOpenSeries = MenuFile->addAction(QString());
   MenuSaveCsv = MenuFile->addAction(QString());
+  MenuArchive = MenuFile->addAction(QString());
   fileSeparator_ = MenuFile->addSeparator();
   MenuClose = MenuFile->addAction(QString());
   MenuFile->addSeparator();
@@ -291,6 +317,11 @@ void Desktop::buildMenus() {
     if (!path.empty()) openSeries(QString::fromStdString(path));
   });
   forwardTo(MenuSaveCsv, [this] { SeriesCsvSave(state, host, SeriesOfState(state, &basis.loadedSeries)); });
+  connect(MenuArchive, &QAction::triggered, this, [this] {
+    ArchiveDialog dialog(DefaultArchivePath(), archive::TodayUtc(), &window);
+    if (dialog.exec() == QDialog::Accepted)
+      openArchiveGroup(dialog.chosenSeries, dialog.chosenName, dialog.chosenGroup.oelv, dialog.chosenGroup.unit);
+  });
   forwardTo(MenuExit, [this] { basis.MenuExitClick(); });
 
   menuTools = new QMenu(&window);
@@ -352,6 +383,7 @@ void Desktop::renderMenus() {
   MenuOpenSeries->setVisible(b.menuopen.visible);
   MenuOpenSeries->setEnabled(b.menuopen.enabled);
   MenuSaveCsv->setText(qtText(Str(17054)));
+  MenuArchive->setText(qtText(Str(22031)));
   MenuSaveCsv->setVisible(state.DataType == "R");
   MenuSaveCsv->setEnabled(state.DataType == "R" && state.SampleSize >= 2 && !state.DataIncomplete);
   render(MenuExit, b.MenuExit);

@@ -65,6 +65,9 @@ class Desktop : public QObject {
   // Opens a measurement series file: the program's CSV series file at once, any other
   // CSV/TSV text after the import dialog was accepted.
   void openSeries(const QString& path);
+  // A group's results from the exposure archive: opened as a series (the assessment
+  // gets its workers and dates) and the agent's OELV and unit typed on the limits screen.
+  void openArchiveGroup(const Series& series, const std::string& name, double oelv, const std::string& unit);
   // Runs the import dialog; returns true when the user imports. Tests replace it.
   std::function<bool(class ImportDialog&)> runImportDialog;
   // The roles chosen at the last import, by header name.
@@ -108,6 +111,7 @@ class Desktop : public QObject {
   QAction *MenuOpenSeries, *MenuSaveCsv;  // measurement series (CSV/TSV)
   QMenu* MenuEstimator;                    // Options: the estimator of a series with several limits
   QAction *MenuEstRos, *MenuEstMle;
+  QAction* MenuArchive = nullptr;          // the exposure archive browser
   QAction *MenuPlot, *MenuLand, *MenuJahr, *MenuLeid, *MenuWilks, *MenuTugg, *MenuCompare, *MenuAssess, *MenuPrinterPrint;
   QAction *MenuColor, *MenuLanguage, *MnuFont, *MenuContents, *MenuIndex, *MenuSearch, *MenuAbout;
 

@@ -528,6 +528,7 @@ ImportResult ImportSeries(std::string_view text, const ImportLayout& layout) {
       break;
     }
     res.series.measurements.push_back(std::move(m));
+    res.rows.push_back(rowNo);
   }
   res.series.unit = unitSeen;
   if (res.errors.empty() && res.series.measurements.empty()) res.errors.push_back({0, 0, "", kNoRows});

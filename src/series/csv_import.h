@@ -54,6 +54,7 @@ std::string IssueText(const ImportIssue& issue);
 struct ImportResult {
   bool ok = false;                   // true when no error was found
   Series series;                     // the measurements read (complete only when ok)
+  std::vector<int> rows;             // the row (from 1, as in ImportIssue) of each measurement
   std::vector<ImportIssue> errors;   // refuse the import
   std::vector<ImportIssue> warnings; // shown before the import ("1,234" read as 1.234, ...)
 };

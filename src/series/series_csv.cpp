@@ -124,6 +124,7 @@ ImportResult ReadSeriesCsv(std::string_view text) {
       break;
     }
     res.series.measurements.push_back(std::move(m));
+    res.rows.push_back(rowNo);
   }
   res.ok = res.errors.empty();
   return res;

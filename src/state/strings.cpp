@@ -25,6 +25,7 @@ const std::unordered_map<int, std::string>& table() {
 #include "state/strings_integrity.inc"
 #include "state/strings_settings.inc"
 #include "state/strings_report.inc"
+#include "state/strings_archive.inc"
   };
   return t;
 }

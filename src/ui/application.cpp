@@ -67,11 +67,13 @@ Application::Application(Host& h)
   };
 }
 
-void Application::Start(const std::string& coefficientFolder) {
+void Application::Start(const std::string& coefficientFolder, bool readCoefficients) {
   withVersionTexts(state);
-  LoadCoefficientFiles(coefficientFolder);
-  // A coefficient file in use is named in every log block; a refused one in a warning.
-  SetLogNoteLines(CoefficientFileMessages(true));
+  if (readCoefficients) {
+    LoadCoefficientFiles(coefficientFolder);
+    // A coefficient file in use is named in every log block; a refused one in a warning.
+    SetLogNoteLines(CoefficientFileMessages(true));
+  }
   for (const std::string& refused : CoefficientFileMessages(false))
     host.messageBox(refused, std::string(), MsgButtons::Ok, MsgIcon::Warning);
   state.ModifyMode = false;

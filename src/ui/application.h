@@ -39,7 +39,9 @@ class Application {
   // Start: the line break and version texts, the coefficient files of the
   // working folder (`coefficientFolder`, "" for the current folder), then the
   // main window.
-  void Start(const std::string& coefficientFolder = "");
+  // `readCoefficients` false keeps the coefficient files read last (threads that run
+  // screens side by side read nothing).
+  void Start(const std::string& coefficientFolder = "", bool readCoefficients = true);
 
   // The shared Tools menu as every screen shows it: a method or screen command is
   // offered when the navigation would open its screen now; the menu itself stands

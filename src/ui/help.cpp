@@ -36,6 +36,7 @@ const std::vector<HelpTopic>& HelpTopics() {
       {kHelpTopicSameGsd, "compare_same_gsd.html", "GSDs from the same population?"},
       {kHelpTopicPrinting, "printing.html", "Printing, options and the about box"},
       {100850, "command_line.html", "The command line"},
+      {100860, "archive.html", "The exposure archive"},
       {100900, "troubleshooting.html", "Troubleshooting"},
       {100940, "glossary.html", "Glossary"},
       {100950, "references.html", "References"},

@@ -184,10 +184,11 @@ TEST_F(Hostile, UnknownCommandsAreNamed) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("unknown command \"reprot\"; the closest command is \"report\""), std::string::npos)
       << r.err;
-  r = Run({"archive", "--help"});
+  r = Run({"warehouse", "--help"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("unknown command \"archive\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("unknown command \"warehouse\""), std::string::npos) << r.err;
+  EXPECT_EQ(Run({"archive", "--help"}).status, 0);
   EXPECT_EQ(Run({"--help"}).status, 0);
 }
 
