@@ -95,6 +95,9 @@ enum PictureStringId : int {
   kStrWindow24b = 5035,
   kStrRelativeConcentration = 5036,
   kStrDensityAxis = 5037,
+  kStrConcentration = 5038,
+  kStrOffScaleAbove = 5039,
+  kStrOffScaleBelow = 5040,
 };
 
 }  // namespace qdx

@@ -129,7 +129,30 @@ std::vector<std::string> PictureLines(const std::string& text) {
   return out;
 }
 
-double PictureFontSize(double h) { return std::clamp(h / 80, 120.0, 190.0); }
+// 160 twips is 8 points at 96 pixels to the inch (10.7 pixels); larger pictures
+// get larger text in proportion to their height.
+double PictureFontSize(double h) { return std::max(kPictureMinFontSize, h / 60); }
+
+std::vector<std::string> WrappedLines(const std::string& line, double size, double width) {
+  std::vector<std::string> out;
+  std::string current;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const std::size_t blank = line.find(' ', at);
+    const std::size_t end = blank == std::string::npos ? line.size() : blank;
+    const std::string word = line.substr(at, end - at);
+    const std::string joined = current.empty() ? word : current + " " + word;
+    if (!current.empty() && ApproxTextWidth(joined, size) > width) {
+      out.push_back(current);
+      current = word;
+    } else {
+      current = joined;
+    }
+    at = end + 1;
+  }
+  if (!current.empty() || out.empty()) out.push_back(current);
+  return out;
+}
 
 std::string RightHandText(const std::string& window, const std::string& cr) {
   return Str(kStrProgramName) + cr + Str(kStrDate) + LogDate() + cr + Str(kStrTime) + clockTime() + cr + window;
@@ -572,15 +595,57 @@ void PlotForm::composeDevelopment() {
 
 namespace {
 
-// The parts every plot kind shares: the frame box and the text column.
+// The parts every plot kind shares: the frame box, the band of the data inside
+// it and the text column at the right.
 struct Layout {
   double w, h, fs;
   double left, right, top, bottom;  // the frame
   double column;                    // left end of the right-hand text column
+  double dataLeft, dataRight;       // the band across which the data are drawn
+  double span() const { return dataRight - dataLeft; }
+  double middle() const { return (dataLeft + dataRight) / 2; }
 };
 
-Layout layoutOf(double w, double h) {
-  return {w, h, fontSize(h), 0.14 * w, 0.84 * w, 0.16 * h, 0.93 * h, 0.855 * w};
+// The development values in as few columns as fit the frame's height: the
+// number of columns and the width of one (0 when they are not shown).
+struct DevelopmentBlock {
+  std::vector<std::string> lines;
+  int columns = 0;
+  std::size_t perColumn = 0;
+  double columnWidth = 0, fs = 0;
+  double width() const { return columns * columnWidth; }
+};
+
+DevelopmentBlock developmentBlock(const Control& label, double h) {
+  DevelopmentBlock b;
+  if (!label.visible || label.text.empty()) return b;
+  b.fs = fontSize(h);
+  b.lines = PictureLines(label.text);
+  if (b.lines.empty()) return b;
+  for (const std::string& line : b.lines) b.columnWidth = std::max(b.columnWidth, ApproxTextWidth(line, b.fs));
+  b.columnWidth += 0.6 * b.fs;
+  const double room = 0.77 * h - 0.6 * b.fs;
+  for (b.columns = 1; b.columns < 4; ++b.columns)
+    if (std::ceil(static_cast<double>(b.lines.size()) / b.columns) * 1.25 * b.fs <= room) break;
+  b.perColumn = (b.lines.size() + static_cast<std::size_t>(b.columns) - 1) / static_cast<std::size_t>(b.columns);
+  return b;
+}
+
+// The column starts at 0.855 of the width, further left when its longest line
+// would run off the picture; the frame and the data band narrow with it. Shown
+// development values take a strip at the left of the frame, which moves the
+// data band to the right.
+Layout layoutOf(double w, double h, const PlotPicture& p, double developmentWidth = 0) {
+  const double fs = fontSize(h);
+  double longest = 0;
+  for (const std::string* block : {&p.estimates, &p.range, &p.goodnessOfFit, &p.rightText})
+    for (const std::string& line : PictureLines(*block)) longest = std::max(longest, ApproxTextWidth(line, fs));
+  const double column = std::max(0.62 * w, std::min(0.855 * w, 0.99 * w - longest));
+  const double right = column - 0.015 * w;
+  const double dataRight = right - 0.04 * w;
+  const double dataLeft =
+      developmentWidth > 0 ? std::min(0.14 * w + developmentWidth + fs, dataRight - 0.2 * w) : 0.2 * w;
+  return {w, h, fs, 0.14 * w, right, 0.16 * h, 0.93 * h, column, dataLeft, dataRight};
 }
 
 void drawFrame(Canvas& c, const Layout& l) {
@@ -623,6 +688,11 @@ void drawTexts(Canvas& c, const Layout& l, const PlotPicture& p, const std::stri
   TextStyle heading = style(l.fs * 1.05);
   heading.bold = true;
   heading.family = "Arial";
+  // The heading keeps left of the right-hand column.
+  double widest = 0;
+  for (const std::string& line : PictureLines(p.heading)) widest = std::max(widest, ApproxTextWidth(line, heading.size));
+  if (widest > l.column - 0.04 * l.w)
+    heading.size = std::max(kPictureMinFontSize, heading.size * (l.column - 0.04 * l.w) / widest);
   double y = textBlock(c, 0.02 * l.w, 0.012 * l.h, p.heading, heading);
   TextStyle t = style(l.fs, HAlign::Centre, VAlign::Bottom);
   c.text((l.left + l.right) / 2, std::max(y + l.fs * 1.3, l.top - 0.3 * l.fs), title, t);
@@ -670,6 +740,23 @@ bool clipLine(double a, double b, double lo, double hi, double& z0, double& z1) 
   return z1 > z0;
 }
 
+// The first of the candidate boxes that overlaps nothing in `taken` (else the one
+// that overlaps least); returns its index.
+std::size_t freestPlace(const std::vector<Bounds>& candidates, const std::vector<Bounds>& taken) {
+  std::size_t best = 0;
+  int fewest = -1;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    int k = 0;
+    for (const Bounds& t : taken) k += candidates[i].overlaps(t) ? 1 : 0;
+    if (k == 0) return i;
+    if (fewest < 0 || k < fewest) {
+      fewest = k;
+      best = i;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 void PlotForm::Paint(Canvas& c) const {
@@ -683,22 +770,29 @@ void PlotForm::Paint(Canvas& c) const {
     DrawInversePaper(c, w, h, pic_.code);
   else
     DrawProbabilityPaper(c, w, h, pic_.code);
-  if (LblOntwikkel.visible && !LblOntwikkel.text.empty()) {
-    TextStyle s = style(fontSize(h) * 0.85);
+  // The development values in the strip the layout keeps free at the left of the frame.
+  const DevelopmentBlock dev = developmentBlock(LblOntwikkel, h);
+  if (dev.columns > 0) {
+    const Layout l = layoutOf(w, h, pic_, dev.width());
+    TextStyle s = style(dev.fs);
     s.colour = 0x505050u;
-    textBlock(c, 0.15 * w, 0.17 * h, LblOntwikkel.text, s);
+    for (std::size_t i = 0; i < dev.lines.size(); ++i) {
+      const double x = l.left + 0.3 * dev.fs + static_cast<double>(i / dev.perColumn) * dev.columnWidth;
+      const double y = l.top + 0.3 * dev.fs + static_cast<double>(i % dev.perColumn) * 1.25 * dev.fs;
+      c.text(x, y, dev.lines[i], s);
+    }
   }
 }
 
 void PlotForm::DrawProbabilityPaper(Canvas& c, double w, double h, const std::string& code) const {
   const PlotPicture& p = pic_;
-  const Layout l = layoutOf(w, h);
+  const Layout l = layoutOf(w, h, p, developmentBlock(LblOntwikkel, h).width());
   const int n = p.n;
   const bool ok = n >= 3 && (int)p.values.size() > n && p.s.size() > 1 && p.s[1] > 0;
   const double s1 = ok ? p.s[1] : 1;
   const double vN = ok ? p.values[static_cast<std::size_t>(n)] : 0;
   const double range = p.transfRange;
-  auto X = [&](double z) { return (0.5 + 0.3 * z / s1) * w; };
+  auto X = [&](double z) { return l.middle() + 0.5 * l.span() * z / s1; };
   auto Y = [&](double v) { return range > 0 ? (0.2 + 0.7 * (vN - v) / range) * h : 0.55 * h; };
 
   // Grid and value axis: nice concentrations inside the series, and C(1), C(N).
@@ -726,14 +820,14 @@ void PlotForm::DrawProbabilityPaper(Canvas& c, double w, double h, const std::st
     const std::string firstLabel = FormatWithPattern(p1, "#0.0#") + " %";
     const std::string lastLabel = FormatWithPattern(100 - p1, "#0.0#") + " %";
     const std::string median = Str(kStrFiftyPercent);
-    for (const auto& [x, label] : {std::pair{0.2 * w, firstLabel}, std::pair{0.5 * w, median},
-                                   std::pair{0.8 * w, lastLabel}}) {
+    for (const auto& [x, label] : {std::pair{l.dataLeft, firstLabel}, std::pair{l.middle(), median},
+                                   std::pair{l.dataRight, lastLabel}}) {
       const double half = ApproxTextWidth(label, l.fs) / 2 + 0.4 * l.fs;
       takeSpan(takenX, x - half, x + half);
       c.line(x, l.bottom, x, l.bottom - 0.5 * l.fs, kFrameColour);
       c.text(x, below, label, ptick);
     }
-    c.line(0.5 * w, l.top, 0.5 * w, l.bottom, kGridColour);
+    c.line(l.middle(), l.top, l.middle(), l.bottom, kGridColour);
     for (double pct : kPercentMarks) {
       if (pct == 50) continue;
       const double z = zOfLowerTail(pct / 100);
@@ -751,7 +845,7 @@ void PlotForm::DrawProbabilityPaper(Canvas& c, double w, double h, const std::st
   TextStyle vcap = style(l.fs, HAlign::Centre, VAlign::Top);
   vcap.vertical = true;
   c.text(0.012 * w, (l.top + l.bottom) / 2, valueCaption(p), vcap);
-  c.text(0.5 * w, below + 1.3 * l.fs,
+  c.text((l.left + l.right) / 2, below + 1.3 * l.fs,
          Str(kStrNormal) + " " + Str(kStrOrder) + " " + Str(kStrScale) + "   (" + Str(kStrMedian) + " = " +
              Str(kStrFiftyPercent) + ")",
          ptick);
@@ -780,14 +874,14 @@ void PlotForm::DrawProbabilityPaper(Canvas& c, double w, double h, const std::st
 
 void PlotForm::DrawInversePaper(Canvas& c, double w, double h, const std::string& code) const {
   const PlotPicture& p = pic_;
-  const Layout l = layoutOf(w, h);
+  const Layout l = layoutOf(w, h, p, developmentBlock(LblOntwikkel, h).width());
   const int n = p.n;
   const bool ok = n >= 3 && (int)p.values.size() > n && p.s.size() > 1 && p.s[1] > 0;
   const double s1 = ok ? p.s[1] : 1;
   const double v1 = ok ? p.values[1] : 0;
   const double range = p.transfRange;
   // Values across (lowest at the left), positions upwards (rank N at the top).
-  auto X = [&](double v) { return range > 0 ? 0.2 * w + 0.6 * w * (v - v1) / range : 0.5 * w; };
+  auto X = [&](double v) { return range > 0 ? l.dataLeft + l.span() * (v - v1) / range : l.middle(); };
   auto Y = [&](double z) { return 0.2 * h + (0.35 - 0.35 * z / s1) * h; };
 
   std::vector<std::pair<double, double>> takenX, takenY;
@@ -798,7 +892,7 @@ void PlotForm::DrawInversePaper(Canvas& c, double w, double h, const std::string
     const double cHigh = std::max(p.raw[1], p.raw[static_cast<std::size_t>(n)]);
     for (double conc : concentrationTicks(code, cLow, cHigh)) {
       const double x = X(Transform(code, conc));
-      if (!finite(x) || x < 0.2 * w - 1 || x > 0.8 * w + 1) continue;
+      if (!finite(x) || x < l.dataLeft - 1 || x > l.dataRight + 1) continue;
       c.line(x, l.top, x, l.bottom, kGridColour);
       const std::string label = axisNumber(conc);
       const double half = ApproxTextWidth(label, l.fs) / 2 + 0.4 * l.fs;
@@ -826,7 +920,7 @@ void PlotForm::DrawInversePaper(Canvas& c, double w, double h, const std::string
   TextStyle vcap = style(l.fs, HAlign::Centre, VAlign::Top);
   vcap.vertical = true;
   c.text(0.012 * w, (l.top + l.bottom) / 2, Str(kStrNormal) + " " + Str(kStrOrder) + " " + Str(kStrScale), vcap);
-  c.text(0.5 * w, below + 1.3 * l.fs, valueCaption(p), vtick);
+  c.text((l.left + l.right) / 2, below + 1.3 * l.fs, valueCaption(p), vtick);
   drawTexts(c, l, p, cumulativeTitle(p));
   if (!ok) return;
 
@@ -844,7 +938,7 @@ void PlotForm::DrawInversePaper(Canvas& c, double w, double h, const std::string
 void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string& codeIn) const {
   const PlotPicture& p = pic_;
   const std::string code = EffectiveTransfCode(codeIn);
-  const Layout l = layoutOf(w, h);
+  const Layout l = layoutOf(w, h, p, developmentBlock(LblOntwikkel, h).width());
   const int n = p.n;
   const bool ok = n >= 3 && (int)p.values.size() > n;
   const bool logScale = IsLogCode(code);
@@ -868,7 +962,7 @@ void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string&
   // The probability axis from 0.1 % to 99.9 %, wider when the positions need it.
   const double zFirst = ok ? zOfLowerTail(0.625 / (n + 0.25)) : -3;
   const double zmax = std::max(-zOfLowerTail(0.001), std::fabs(zFirst));
-  auto X = [&](double v) { return 0.2 * w + 0.6 * w * (v - xa) / (xb - xa); };
+  auto X = [&](double v) { return l.dataLeft + l.span() * (v - xa) / (xb - xa); };
   auto Y = [&](double z) { return 0.2 * h + 0.7 * h * (zmax - z) / (2 * zmax); };
 
   std::vector<std::pair<double, double>> takenX, takenY;
@@ -888,7 +982,7 @@ void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string&
     }
     for (double conc : marks) {
       const double x = X(Transform(code, conc));
-      if (!finite(x) || x < 0.2 * w - 1 || x > 0.8 * w + 1) continue;
+      if (!finite(x) || x < l.dataLeft - 1 || x > l.dataRight + 1) continue;
       c.line(x, l.top, x, l.bottom, kGridColour);
       const std::string label = logScale ? GeneralText(conc) : axisNumber(conc);
       const double half = ApproxTextWidth(label, l.fs) / 2 + 0.4 * l.fs;
@@ -906,7 +1000,7 @@ void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string&
   TextStyle vcap = style(l.fs, HAlign::Centre, VAlign::Top);
   vcap.vertical = true;
   c.text(0.012 * w, (l.top + l.bottom) / 2, Str(kStrProbabilityAxis) + "   " + Str(kStrPkTimes100), vcap);
-  c.text(0.5 * w, below + 1.3 * l.fs,
+  c.text((l.left + l.right) / 2, below + 1.3 * l.fs,
          Str(kStrExposureXk) + (p.unit.empty() ? std::string() : " (" + p.unit + ")"), xtick);
   drawTexts(c, l, p, cumulativeTitle(p));
   if (!ok) return;
@@ -914,10 +1008,15 @@ void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string&
   if (p.loqLine) verticalLimit(c, l, X(Transform(code, p.loq)), p.loqLabel, kLoqColour);
   if (p.urrLine) verticalLimit(c, l, X(Transform(code, p.urr)), p.urrLabel, kUrrColour);
   // Result k at Pk = (k - 0.375)/(N + 0.25).
+  std::vector<Bounds> taken;
+  if (l.dataLeft > 0.2 * w) taken.push_back({l.left, l.top, l.dataLeft - 0.5 * l.fs, l.bottom});  // development values
   for (int k = 1; k <= n; ++k) {
     const double z = zOfLowerTail((k - 0.375) / (n + 0.25));
     const double x = X(p.values[static_cast<std::size_t>(k)]), y = Y(z);
-    if (finite(x) && finite(y)) c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+    if (finite(x) && finite(y)) {
+      c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+      taken.push_back({x - kBox, y - kBox, x + kBox, y + kBox});
+    }
   }
   if (!p.fit.ok) return;
   const double a = p.fit.intercept, b = p.fit.slope;
@@ -934,7 +1033,31 @@ void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string&
     if (!finite(x) || x < l.left || x > l.right) continue;
     c.line(x - kBox * 2, y, x + kBox * 2, y, kMarkColour, 2);
     c.line(x, y - kBox * 2, x, y + kBox * 2, kMarkColour, 2);
-    c.text(x + 0.5 * l.fs, y - 0.4 * l.fs, Str(id), ms);
+    taken.push_back({x - kBox * 2, y - kBox * 2, x + kBox * 2, y + kBox * 2});
+    // The label beside the mark where it covers no data point and no other label:
+    // above left first (the data rise to the right), then below right, above right,
+    // below left.
+    const double dx = 0.5 * l.fs, dy = 0.4 * l.fs;
+    const std::pair<HAlign, VAlign> places[] = {{HAlign::Right, VAlign::Bottom}, {HAlign::Left, VAlign::Top},
+                                                {HAlign::Left, VAlign::Bottom}, {HAlign::Right, VAlign::Top}};
+    std::vector<Bounds> candidates;
+    std::vector<std::pair<double, double>> anchors;
+    for (const auto& [ha, va] : places) {
+      TextStyle t = ms;
+      t.align = ha;
+      t.valign = va;
+      const double ax = ha == HAlign::Right ? x - dx : x + dx, ay = va == VAlign::Bottom ? y - dy : y + dy;
+      Bounds b = TextBounds(ax, ay, Str(id), t);
+      // Outside the frame counts as taken.
+      if (b.x0 < l.left || b.x1 > l.right || b.y0 < l.top || b.y1 > l.bottom) b = {-1e300, -1e300, 1e300, 1e300};
+      candidates.push_back(b);
+      anchors.emplace_back(ax, ay);
+    }
+    const std::size_t at = freestPlace(candidates, taken);
+    ms.align = places[at].first;
+    ms.valign = places[at].second;
+    c.text(anchors[at].first, anchors[at].second, Str(id), ms);
+    taken.push_back(TextBounds(anchors[at].first, anchors[at].second, Str(id), ms));
   }
 }
 

@@ -155,6 +155,9 @@ class PlotForm : public Screen {
 std::string TrimmedText(const std::string& text);
 std::vector<std::string> PictureLines(const std::string& text);
 double PictureFontSize(double h);
+// A line broken at blanks into lines no wider than `width` user units at font
+// height `size` (a word longer than the width stays whole on its own line).
+std::vector<std::string> WrappedLines(const std::string& line, double size, double width);
 
 // The text block of the pictures' right-hand side: "QUORIDEX", "date: " d mmm yyyy,
 // "time : " hh:mm:ss and the window text, one per line (joined by `cr`).
