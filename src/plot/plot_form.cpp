@@ -346,6 +346,22 @@ void PlotForm::composePicture() {
   pic_.name = trimmed(state_.ExposureName);
   pic_.unit = trimmed(state_.Unit);
   pic_.displayWidth = state_.DisplayWidth;
+  pic_.oelv = PlotPicture::Oelv::None;
+  pic_.oelvText.clear();
+  if (state_.LimitsOk && state_.Oelv > 0 && n >= 1 && (int)pic_.values.size() > n) {
+    const double t = Transform(pic_.code, state_.Oelv);
+    const double v1 = pic_.values[1], vN = pic_.values[static_cast<std::size_t>(n)];
+    const double band = std::max(vN - v1, 0.0);
+    const double margin = 0.04 * band;
+    pic_.oelvValue = t;
+    pic_.oelvRaw = state_.Oelv;
+    pic_.oelvText = Str(kStrOelv) + " = " + GeneralText(state_.Oelv) + (pic_.unit.empty() ? "" : " " + pic_.unit);
+    if (finite(t) && band > 0 && t >= std::min(v1, vN) - margin && t <= std::max(v1, vN) + margin)
+      pic_.oelv = PlotPicture::Oelv::OnScale;
+    else
+      pic_.oelv = state_.Oelv > pic_.raw[static_cast<std::size_t>(n)] ? PlotPicture::Oelv::Above
+                                                                       : PlotPicture::Oelv::Below;
+  }
   composeDevelopment();
 }
 
@@ -710,18 +726,21 @@ void drawTexts(Canvas& c, const Layout& l, const PlotPicture& p, const std::stri
 
 // The limit line of value position f (0 top .. 1 bottom of the data band) on
 // plots whose value axis is vertical, with its label above the right end.
-void horizontalLimit(Canvas& c, const Layout& l, double y, const std::string& label, Rgb colour) {
+// Both return the box of the label.
+Bounds horizontalLimit(Canvas& c, const Layout& l, double y, const std::string& label, Rgb colour) {
   c.line(l.left, y, l.right, y, colour, 1.5);
   TextStyle s = style(l.fs, HAlign::Right, VAlign::Bottom);
   s.colour = colour;
   c.text(l.right - 0.3 * l.fs, y - 0.15 * l.fs, label, s);
+  return TextBounds(l.right - 0.3 * l.fs, y - 0.15 * l.fs, label, s);
 }
 
-void verticalLimit(Canvas& c, const Layout& l, double x, const std::string& label, Rgb colour) {
+Bounds verticalLimit(Canvas& c, const Layout& l, double x, const std::string& label, Rgb colour) {
   c.line(x, l.top, x, l.bottom, colour, 1.5);
   TextStyle s = style(l.fs, HAlign::Left, VAlign::Top);
   s.colour = colour;
   c.text(x + 0.3 * l.fs, l.top + 0.3 * l.fs, label, s);
+  return TextBounds(x + 0.3 * l.fs, l.top + 0.3 * l.fs, label, s);
 }
 
 // The fitted line x = a + b z kept where its value lies between lo and hi, over
@@ -755,6 +774,70 @@ std::size_t freestPlace(const std::vector<Bounds>& candidates, const std::vector
     }
   }
   return best;
+}
+
+// The OELV of a plot: on the scale a red line across the frame at `at` (a height
+// when `across`, else a position along the x axis) with its label where it
+// covers no data point and no other label; off the scale a note inside the top
+// left (above) or the bottom right (below) corner of the frame.
+Bounds drawOelv(Canvas& c, const Layout& l, const PlotPicture& p, bool across, double at,
+                const std::vector<Bounds>& taken) {
+  TextStyle s = style(l.fs);
+  s.colour = kRed;
+  if (p.oelv == PlotPicture::Oelv::OnScale && finite(at)) {
+    std::vector<Bounds> candidates;
+    std::vector<TextStyle> styles;
+    std::vector<std::pair<double, double>> anchors;
+    auto add = [&](double x, double y, HAlign ha, VAlign va) {
+      TextStyle t = s;
+      t.align = ha;
+      t.valign = va;
+      candidates.push_back(TextBounds(x, y, p.oelvText, t));
+      styles.push_back(t);
+      anchors.emplace_back(x, y);
+    };
+    const double g = 0.3 * l.fs;
+    if (across) {
+      c.line(l.left, at, l.right, at, kRed, 2);
+      add(l.right - g, at - 0.15 * l.fs, HAlign::Right, VAlign::Bottom);
+      add(l.right - g, at + 0.15 * l.fs, HAlign::Right, VAlign::Top);
+      add(l.left + g, at - 0.15 * l.fs, HAlign::Left, VAlign::Bottom);
+      add(l.left + g, at + 0.15 * l.fs, HAlign::Left, VAlign::Top);
+    } else {
+      c.line(at, l.top, at, l.bottom, kRed, 2);
+      add(at + g, l.top + g, HAlign::Left, VAlign::Top);
+      add(at - g, l.bottom - g, HAlign::Right, VAlign::Bottom);
+      add(at - g, l.top + g, HAlign::Right, VAlign::Top);
+      add(at + g, l.bottom - g, HAlign::Left, VAlign::Bottom);
+    }
+    // A place outside the frame counts as taken.
+    for (Bounds& b : candidates)
+      if (b.x0 < l.left || b.x1 > l.right || b.y0 < l.top || b.y1 > l.bottom) b = {-1e300, -1e300, 1e300, 1e300};
+    const std::size_t k = freestPlace(candidates, taken);
+    c.text(anchors[k].first, anchors[k].second, p.oelvText, styles[k]);
+    return TextBounds(anchors[k].first, anchors[k].second, p.oelvText, styles[k]);
+  }
+  if (p.oelv != PlotPicture::Oelv::Above && p.oelv != PlotPicture::Oelv::Below) return {};
+  const bool above = p.oelv == PlotPicture::Oelv::Above;
+  std::string note = Str(above ? kStrOffScaleAbove : kStrOffScaleBelow);
+  const std::size_t mark = note.find("%1");
+  if (mark != std::string::npos) note.replace(mark, 2, p.oelvText.substr(p.oelvText.find('=') + 2));
+  if (above) {
+    s.align = HAlign::Left;
+    s.valign = VAlign::Top;
+    c.text(l.dataLeft, l.top + 0.3 * l.fs, note, s);
+    return TextBounds(l.dataLeft, l.top + 0.3 * l.fs, note, s);
+  }
+  s.align = HAlign::Right;
+  s.valign = VAlign::Bottom;
+  c.text(l.right - 0.3 * l.fs, l.bottom - 0.3 * l.fs, note, s);
+  return TextBounds(l.right - 0.3 * l.fs, l.bottom - 0.3 * l.fs, note, s);
+}
+
+// What the labels placed last keep clear of: the strip of the development values.
+std::vector<Bounds> takenByDevelopment(const Layout& l) {
+  if (l.dataLeft > 0.2 * l.w + 1) return {{l.left, l.top, l.dataLeft - 0.5 * l.fs, l.bottom}};
+  return {};
 }
 
 }  // namespace
@@ -859,14 +942,19 @@ void PlotForm::DrawProbabilityPaper(Canvas& c, double w, double h, const std::st
   c.text(l.left - 0.4 * l.fs, Y(vN), LblCm.text, cl);
 
   // Limit lines.
-  if (p.loqLine) horizontalLimit(c, l, (0.7 * p.loqPosition + 0.2) * h, p.loqLabel, kLoqColour);
-  if (p.urrLine) horizontalLimit(c, l, (0.7 * p.urrPosition + 0.2) * h, p.urrLabel, kUrrColour);
+  std::vector<Bounds> taken = takenByDevelopment(l);
+  if (p.loqLine) taken.push_back(horizontalLimit(c, l, (0.7 * p.loqPosition + 0.2) * h, p.loqLabel, kLoqColour));
+  if (p.urrLine) taken.push_back(horizontalLimit(c, l, (0.7 * p.urrPosition + 0.2) * h, p.urrLabel, kUrrColour));
 
-  // Data points, then the line kept inside the band of the data.
+  // Data points, the OELV, then the line kept inside the band of the data.
   for (int i = 1; i <= n; ++i) {
     const double x = X(PlottingPosition(p.s, n, i)), y = Y(p.values[static_cast<std::size_t>(i)]);
-    if (finite(x) && finite(y)) c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+    if (finite(x) && finite(y)) {
+      c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+      taken.push_back({x - kBox, y - kBox, x + kBox, y + kBox});
+    }
   }
+  drawOelv(c, l, p, true, Y(p.oelvValue), taken);
   double z0 = -s1, z1 = s1;
   if (p.fit.ok && clipLine(p.fit.intercept, p.fit.slope, p.values[1], vN, z0, z1))
     c.line(X(z0), Y(p.fit.intercept + p.fit.slope * z0), X(z1), Y(p.fit.intercept + p.fit.slope * z1), kBlue, 2);
@@ -924,12 +1012,17 @@ void PlotForm::DrawInversePaper(Canvas& c, double w, double h, const std::string
   drawTexts(c, l, p, cumulativeTitle(p));
   if (!ok) return;
 
-  if (p.loqLine) verticalLimit(c, l, X(Transform(code, p.loq)), p.loqLabel, kLoqColour);
-  if (p.urrLine) verticalLimit(c, l, X(Transform(code, p.urr)), p.urrLabel, kUrrColour);
+  std::vector<Bounds> taken = takenByDevelopment(l);
+  if (p.loqLine) taken.push_back(verticalLimit(c, l, X(Transform(code, p.loq)), p.loqLabel, kLoqColour));
+  if (p.urrLine) taken.push_back(verticalLimit(c, l, X(Transform(code, p.urr)), p.urrLabel, kUrrColour));
   for (int i = 1; i <= n; ++i) {
     const double x = X(p.values[static_cast<std::size_t>(i)]), y = Y(PlottingPosition(p.s, n, i));
-    if (finite(x) && finite(y)) c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+    if (finite(x) && finite(y)) {
+      c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+      taken.push_back({x - kBox, y - kBox, x + kBox, y + kBox});
+    }
   }
+  drawOelv(c, l, p, false, X(p.oelvValue), taken);
   double z0 = -s1, z1 = s1;
   if (p.fit.ok && clipLine(p.fit.intercept, p.fit.slope, v1, p.values[static_cast<std::size_t>(n)], z0, z1))
     c.line(X(p.fit.intercept + p.fit.slope * z0), Y(z0), X(p.fit.intercept + p.fit.slope * z1), Y(z1), kBlue, 2);
@@ -1005,11 +1098,10 @@ void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string&
   drawTexts(c, l, p, cumulativeTitle(p));
   if (!ok) return;
 
-  if (p.loqLine) verticalLimit(c, l, X(Transform(code, p.loq)), p.loqLabel, kLoqColour);
-  if (p.urrLine) verticalLimit(c, l, X(Transform(code, p.urr)), p.urrLabel, kUrrColour);
+  std::vector<Bounds> taken = takenByDevelopment(l);
+  if (p.loqLine) taken.push_back(verticalLimit(c, l, X(Transform(code, p.loq)), p.loqLabel, kLoqColour));
+  if (p.urrLine) taken.push_back(verticalLimit(c, l, X(Transform(code, p.urr)), p.urrLabel, kUrrColour));
   // Result k at Pk = (k - 0.375)/(N + 0.25).
-  std::vector<Bounds> taken;
-  if (l.dataLeft > 0.2 * w) taken.push_back({l.left, l.top, l.dataLeft - 0.5 * l.fs, l.bottom});  // development values
   for (int k = 1; k <= n; ++k) {
     const double z = zOfLowerTail((k - 0.375) / (n + 0.25));
     const double x = X(p.values[static_cast<std::size_t>(k)]), y = Y(z);
@@ -1018,6 +1110,7 @@ void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string&
       taken.push_back({x - kBox, y - kBox, x + kBox, y + kBox});
     }
   }
+  taken.push_back(drawOelv(c, l, p, false, X(Transform(code, p.oelvRaw)), taken));
   if (!p.fit.ok) return;
   const double a = p.fit.intercept, b = p.fit.slope;
   double z0 = zFirst, z1 = -zFirst;  // positions of P1 and PN

@@ -43,6 +43,14 @@ struct PlotPicture {
   std::string heading, estimates, range, goodnessOfFit, rightText, development;
   std::string name, unit;
   int displayWidth = 0;
+  // The OELV, when one is set: drawn as a labelled line across the frame when it
+  // lies within the data band or less than 4 % of it beyond; otherwise a note says
+  // on which side of the scale it lies.
+  enum class Oelv { None, OnScale, Above, Below };
+  Oelv oelv = Oelv::None;
+  double oelvValue = 0;        // transformed
+  double oelvRaw = 0;
+  std::string oelvText;        // "OELV = 1 mg/m3"
 };
 
 class PlotForm : public Screen {

@@ -216,23 +216,8 @@ Picture ProbabilityPicture(const AnalysisState& state, const std::string& transf
   p.pixelWidth = w;
   p.pixelHeight = h;
   p.ops = std::move(canvas.ops);
-  offScale = true;
-  if (copy.LimitsOk && form.Picture().kind == kPlotQuoridex) {
-    // The OELV as a horizontal line across the frame of the plot, labelled at its right end.
-    const double y = form.HeightOfValue(Transform(EffectiveTransfCode(transfCode), copy.Oelv));
-    const double left = 0.14 * p.width, right = 0.84 * p.width;
-    if (std::isfinite(y) && y >= 0.16 * p.height && y <= 0.93 * p.height) {
-      offScale = false;
-      p.ops.push_back({RecordingCanvas::Kind::Line, left, y, right, y, kRed, {}, {}});
-      TextStyle st;
-      st.size = PictureFontSize(p.height);
-      st.colour = kRed;
-      st.align = HAlign::Right;
-      st.valign = VAlign::Bottom;
-      const std::string label = Str(20043) + " = " + GeneralText(copy.Oelv) + " " + TrimmedText(copy.Unit);
-      p.ops.push_back({RecordingCanvas::Kind::Text, right - 0.3 * st.size, y - 0.1 * st.size, 0, 0, kRed, label, st});
-    }
-  }
+  // The plot draws the OELV itself: a labelled line, or a note when it is off the scale.
+  offScale = form.Picture().oelv == PlotPicture::Oelv::Above || form.Picture().oelv == PlotPicture::Oelv::Below;
   p.caption = Str(20042);
   return p;
 }
@@ -265,7 +250,9 @@ Document ComposeReport(const AnalysisState& state, const ReportInput& input) {
     d.blocks.push_back(Heading{2, Str(20041)});
     bool offScale = true;
     std::vector<std::string> lines;
-    Picture p = ProbabilityPicture(state, input.transfCode, 960, 600, offScale, &lines);
+    // 600 pixels across the text width of an A4 page: the picture's smallest texts
+    // (160 twips, 10.7 pixels) print at 8.6 points.
+    Picture p = ProbabilityPicture(state, input.transfCode, 600, 400, offScale, &lines);
     d.blocks.push_back(std::move(p));
     if (state.LimitsOk && offScale)
       d.blocks.push_back(Paragraph{replaced(Str(20044), "%1", GeneralText(state.Oelv) + " " + TrimmedText(state.Unit))});

@@ -16,6 +16,7 @@
 #include "plot/verdeling_form.h"
 #include "plot/worker_plot.h"
 #include "plot_fixture.h"
+#include "state/number.h"
 #include "state/scripted_host.h"
 #include "state/strings.h"
 #include "stats/bayes_grid.h"
@@ -197,6 +198,48 @@ TEST(PictureTexts, BayesianPictures) {
     DrawBayesCategories(bars, r.p95Category, 30, Str(7050));
     expectLegible(density, "Bayesian density");
     expectLegible(bars, "Bayesian categories");
+  }
+}
+
+// The OELV on the probability plots: a red line with its label when it lies among
+// the results (or just beyond them), else a note on the side of the scale where it lies.
+TEST(PictureTexts, ProbabilityPlotsShowTheOelv) {
+  struct Case {
+    double oelv;
+    std::string expected;  // the start of the text shown
+    bool line;
+  };
+  const Case cases[] = {{0.2, "OELV = 0.2 mg/m3", true},
+                        {1.95, "OELV = 1.95 mg/m3", true},  // just above the highest result
+                        {10, "OELV = 10 mg/m3: above the scale", false},
+                        {0.001, "OELV = " + GeneralText(0.001) + " mg/m3: below the scale", false}};
+  for (const std::string& kind : {kPlotQuoridex, kPlotAnnexE, kPlotInverse}) {
+    for (const Case& k : cases) {
+      AnalysisState state = testing::MakeSeries(kSeries);
+      state.Unit = "mg/m3";
+      state.PlotKind = kind;
+      state.LimitsOk = true;
+      state.Oelv = k.oelv;
+      ScriptedHost host;
+      PlotForm form(state, host);
+      form.SetSurfaceSize(1080, 580);
+      form.Activate();
+      RecordingCanvas c(1080, 580);
+      form.Paint(c);
+      const std::string what = kind + " with the OELV at " + std::to_string(k.oelv);
+      const RecordingCanvas::Op* text = c.findText(k.expected);
+      ASSERT_NE(text, nullptr) << what;
+      EXPECT_EQ(text->style.colour, kRed) << what;
+      const auto red = c.of(Kind::Line, kRed, false);
+      EXPECT_EQ(red.size(), k.line ? 1u : 0u) << what;
+      if (k.line && kind == kPlotQuoridex) {
+        // At the height of the value on the plot's own scale.
+        ASSERT_EQ(red.size(), 1u);
+        EXPECT_DOUBLE_EQ(red[0].y1, red[0].y2);
+        EXPECT_NEAR(red[0].y1, form.HeightOfValue(std::log(k.oelv)), 1e-6) << what;
+      }
+      expectLegible(c, what);
+    }
   }
 }
 
