@@ -67,6 +67,7 @@ enum PictureStringId : int {
   kStrPicFilterBmp = 5003,
   kStrPicFilterPng = 5004,
   kStrPicFilterSvg = 5005,
+  kStrPicFilterPng300 = 5041,
   kStrPicNotSaved = 5006,
   kStrPicNoFileName = 5007,
   // The frequency picture.

@@ -460,7 +460,7 @@ void PlotForm::MenuPrintClick(const std::function<bool()>& print) {
 std::string PlotForm::MenuSavePictureClick(const PictureWriter& writer) {
   const int pw = static_cast<int>(std::lround(width_ / kTwipsPerPixel));
   const int ph = static_cast<int>(std::lround(height_ / kTwipsPerPixel));
-  PictureWriter svg = [this, pw, ph](const std::string& path) {
+  PictureWriter svg = [this, pw, ph](const std::string& path, int) {
     return SavePictureSvg(path, pw, ph, [this](Canvas& c) { Paint(c); });
   };
   const std::string path = SavePictureCommand(host_, writer ? writer : svg);

@@ -374,7 +374,7 @@ void VerdelingForm::Paint(Canvas& c) const {
 }
 
 std::string VerdelingForm::MenuSavePictureClick(const PictureWriter& writer) {
-  PictureWriter svg = [this](const std::string& path) {
+  PictureWriter svg = [this](const std::string& path, int) {
     return SavePictureSvg(path, pixelWidth_, pixelHeight_, [this](Canvas& c) { Paint(c); });
   };
   const std::string path = SavePictureCommand(host_, writer ? writer : svg);
