@@ -86,6 +86,23 @@ class PageCanvas : public Canvas {
   double sx_ = 1, sy_ = 1;
 };
 
+// The pieces of a fixed-width line no wider than `columns` characters: cut at the
+// last blank that allows it (else at the width), the continuations indented by
+// four blanks.
+QStringList wrappedLine(QString line, int columns) {
+  QStringList out;
+  const QString indent(4, QLatin1Char(' '));
+  while (line.size() > columns) {
+    qsizetype cut = line.lastIndexOf(QLatin1Char(' '), columns);
+    if (cut <= indent.size()) cut = columns;
+    out << line.left(cut);
+    line = indent + line.mid(cut).trimmed();
+    if (line.size() <= indent.size()) return out;
+  }
+  out << line;
+  return out;
+}
+
 // Lays the blocks out page by page; with `draw` false it only counts the pages.
 class Layout {
  public:
@@ -169,13 +186,17 @@ class Layout {
       y_ += h + 4 * pt_;
       return;
     }
-    // Result lines: a fixed-width font small enough for the longest line (6 to 9 pt).
-    const QStringList lines = q(para.text).split(QLatin1Char('\n'));
+    // Result lines: a fixed-width font small enough for the longest line (8 to 9
+    // points); a line still wider than the page continues on the next, indented.
     QFont f = font(9, false, true);
     double longest = 0;
-    for (const QString& l : lines) longest = std::max(longest, QFontMetricsF(f, &dev_).horizontalAdvance(l));
-    if (longest > width_) f.setPointSizeF(std::max(6.0, 9 * width_ / longest));
+    const QStringList given = q(para.text).split(QLatin1Char('\n'));
+    for (const QString& l : given) longest = std::max(longest, QFontMetricsF(f, &dev_).horizontalAdvance(l));
+    if (longest > width_) f.setPointSizeF(std::max(8.0, 9 * width_ / longest));
     const QFontMetricsF fm(f, &dev_);
+    const int columns = std::max(20, static_cast<int>(width_ / fm.horizontalAdvance(QLatin1Char('0'))));
+    QStringList lines;
+    for (const QString& l : given) lines << wrappedLine(l, columns);
     for (const QString& l : lines) {
       need(fm.lineSpacing());
       if (draw_) {
