@@ -215,19 +215,34 @@ class Layout {
     std::size_t columns = t.header.size();
     for (const auto& r : t.rows) columns = std::max(columns, r.size());
     if (columns == 0) return;
-    // Natural widths, shrunk in proportion when the table is wider than the page.
-    std::vector<double> w(columns, 0);
+    // Natural widths; a table wider than the page keeps every column as wide as
+    // its longest word and shares the rest of the page in proportion to what the
+    // columns need beyond that (in proportion to the natural widths when even the
+    // words do not fit).
+    std::vector<double> w(columns, 0), least(columns, 0);
     const double pad = 3 * pt_;
     auto measure = [&](const std::vector<std::string>& r, const QFont& font) {
       const QFontMetricsF m(font, &dev_);
-      for (std::size_t c = 0; c < r.size(); ++c) w[c] = std::max(w[c], m.horizontalAdvance(q(r[c])) + 2 * pad + 1);
+      for (std::size_t c = 0; c < r.size(); ++c) {
+        const QString cell = q(r[c]);
+        w[c] = std::max(w[c], m.horizontalAdvance(cell) + 2 * pad + 1);
+        for (const QString& word : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+          least[c] = std::max(least[c], m.horizontalAdvance(word) + 2 * pad + 1);
+      }
     };
     measure(t.header, bold);
     for (const auto& r : t.rows) measure(r, f);
-    double total = 0;
-    for (double v : w) total += v;
-    if (total > width_)
+    double total = 0, leastTotal = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+      total += w[c];
+      leastTotal += least[c];
+    }
+    if (total > width_ && leastTotal < width_) {
+      const double spare = width_ - leastTotal, wanted = total - leastTotal;
+      for (std::size_t c = 0; c < columns; ++c) w[c] = least[c] + (w[c] - least[c]) * spare / wanted;
+    } else if (total > width_) {
       for (double& v : w) v *= width_ / total;
+    }
     auto row = [&](const std::vector<std::string>& r, const QFont& font) {
       double h = fm.height();
       for (std::size_t c = 0; c < r.size(); ++c) h = std::max(h, wrappedHeight(font, q(r[c]), w[c] - 2 * pad));
