@@ -25,7 +25,7 @@ constexpr std::array<double, 5> kRatio = {0.1, 1, 10, 100, 1000};
 class QuietHost : public qdx::Host {
  public:
   qdx::MsgAnswer messageBox(const std::string&, const std::string&, qdx::MsgButtons,
-                            qdx::MsgIcon, qdx::MsgAnswer a) override {
+                            qdx::MsgIcon, qdx::MsgAnswer a, int) override {
     return a;
   }
   std::string openFileDialog(const qdx::FileDialogRequest&) override { return {}; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analyses/mean_common.h"
+#include "state/help_topics.h"
 #include "state/number.h"
 #include "state/steps.h"
 #include "state/strings.h"
@@ -134,7 +135,8 @@ void TwoSampCompForm::StartCompare() {
     IntroLbl.visible = true;
     CalcCmb.visible = false;
     const MsgAnswer answer =
-        host_.messageBox(Str(2820), Str(2818), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+        host_.messageBox(Str(2820), Str(2818), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes,
+                         kHelpTopicReferenceData);
     if (answer != MsgAnswer::Yes) return;
     s.TwoSampleKind = std::string("S");
     setKind("S");
@@ -228,7 +230,7 @@ void TwoSampCompForm::Inference() {
   GSDInfTxb.text = ShownNumber(s, a);
 
   const MsgAnswer answer = host_.messageBox(Str(2945), Str(2940), MsgButtons::YesNoCancel,
-                                            MsgIcon::Question, MsgAnswer::No);
+                                            MsgIcon::Question, MsgAnswer::No, kHelpTopicSameGsd);
   if (answer == MsgAnswer::Yes)
     s.EqualVariances = std::string("Y");
   else if (answer == MsgAnswer::No)

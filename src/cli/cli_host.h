@@ -27,7 +27,7 @@ class CliHost : public Host {
   std::deque<std::string> openPaths;
 
   MsgAnswer messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
-                       MsgIcon icon, MsgAnswer defaultAnswer = MsgAnswer::Ok) override {
+                       MsgIcon icon, MsgAnswer defaultAnswer = MsgAnswer::Ok, int /*helpTopic*/ = 0) override {
     MsgAnswer answer = defaultAnswer;
     if (buttons != MsgButtons::Ok && !answers.empty()) {
       answer = answers.front();

@@ -19,6 +19,8 @@
 #include "qt/qt_host.h"
 #include "qt/qt_printer.h"
 #include "qt/report_export.h"
+#include "ui/print_menu.h"
+#include "files/log_file.h"
 #include "qt/help_window.h"
 #include "qt/about_dialog.h"
 #include "qt/options_dialog.h"
@@ -99,7 +101,7 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
   wireFreqDist(descriptWidget->MenuFreqDist, descript.FreqDistShown, [this] { descript.MenuFreqDistClick(); });
 
   buildMenus();
-  attachPrinting(*this);
+  wirePrinting();
   reportExport = attachReport(*this);
   attachHelp(*this);
   attachAbout(*this);
@@ -113,6 +115,43 @@ Desktop::Desktop(Host* givenHost, QObject* parent)
     ScreenWidget::forward([this] { nav.QueryClose(); });
   });
 }
+
+void Desktop::wirePrinting() {
+  printer = new QtPrinter(this);
+  printer->formWidget = [this]() -> QWidget* { return currentWidget(); };
+  printer->dialogParent = &window;
+  CaptionReportCommand(tests);
+  auto on = [this](QAction* a, std::function<void()> command) {
+    connect(a, &QAction::triggered, this, [command] { ScreenWidget::forward(command); });
+  };
+  auto form = [this] { FormToPrinter(*printer, host); };
+  on(MenuPrinterPrint, form);
+  on(dataWidget->MenuPrinterPrint, form);
+  on(descriptWidget->MenuFormPrint, form);
+  on(uclWidget->MenuFormPrint, form);
+  on(bayesWidget->MenuFormPrint, form);
+  on(bayesWidget->MenuReportPrint,
+     [this] { ReportToPrinter(*printer, host, bayes.caption, bayes.ReportLines(), PrintHeader(state, LogDate())); });
+  on(dataWidget->menuPrintgrid, [this] { GridToPrinter(*printer, host, data, PrintHeader(state, LogDate())); });
+  on(descriptWidget->MenuReportPrint,
+     [this] { ReportToPrinter(*printer, host, descript.caption, descript.ReportLines(), PrintHeader(state, LogDate())); });
+  on(testsWidget->MenuPrint,
+     [this] { ReportToPrinter(*printer, host, tests.caption, tests.ReportLines(), PrintHeader(state, LogDate())); });
+  on(uclWidget->MenuReportPrint,
+     [this] { ReportToPrinter(*printer, host, ucl.caption, ucl.ReportLines(), PrintHeader(state, LogDate())); });
+  // The tests screen's report command follows its print menu as it opens.
+  connect(testsWidget->MenuReport, &QMenu::aboutToShow, this,
+                   [this] { ScreenWidget::forward([this] { tests.OpenReportMenu(); }); });
+  // The probability plot prints its picture, painted at its size on the screen.
+  on(plotWidget->MenuPrint, [this] {
+    plot.MenuPrintClick([this] {
+      const PicturePrintJob job{plot.caption, plotWidget->PicPlot->width(), plotWidget->PicPlot->height(),
+                                [this](Canvas& c) { plot.Paint(c); }};
+      return printer->PrintPicture(job) != PrintOutcome::Failed;
+    });
+  });
+}
+
 
 Desktop::~Desktop() { ScreenWidget::setRedraw({}); }
 

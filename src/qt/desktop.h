@@ -46,6 +46,7 @@ class PlotWidget;
 class VerdelingWidget;
 class AssessWidget;
 class QtHost;
+class QtPrinter;
 
 class Desktop : public QObject {
   Q_OBJECT
@@ -108,6 +109,7 @@ class Desktop : public QObject {
   QAction *MenuPlot, *MenuLand, *MenuJahr, *MenuLeid, *MenuWilks, *MenuTugg, *MenuCompare, *MenuAssess, *MenuPrinterPrint;
   QAction *MenuColor, *MenuLanguage, *MnuFont, *MenuContents, *MenuIndex, *MenuSearch, *MenuAbout;
 
+  QtPrinter* printer = nullptr;          // the print commands of every screen
   ReportExport* reportExport = nullptr;  // File > Export report..., Print report...
 
   ScreenWidget* widgetOf(const std::string& key) const;
@@ -121,6 +123,8 @@ class Desktop : public QObject {
 
  private:
   void buildMenus();
+  // Connects the print commands of every screen to the printer.
+  void wirePrinting();
   void renderMenus();
   void addPage(const std::string& key, ScreenWidget* widget);
 

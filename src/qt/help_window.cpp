@@ -215,12 +215,8 @@ HelpContext::HelpContext(HelpWindow& window, Host& host, std::function<std::stri
 int HelpContext::topicOf(const QWidget* dialog) {
   if (const auto* fd = qobject_cast<const QFileDialog*>(dialog))
     return fd->acceptMode() == QFileDialog::AcceptSave ? kHelpTopicSave : kHelpTopicOpen;
-  if (qobject_cast<const QMessageBox*>(dialog)) {
-    const std::string title = dialog->windowTitle().simplified().toStdString();
-    auto same = [&](int id) { return !Str(id).empty() && QString::fromStdString(Str(id)).simplified().toStdString() == title; };
-    if (same(2818)) return kHelpTopicReferenceData;
-    if (same(2940)) return kHelpTopicSameGsd;
-  }
+  // A question names its own topic (Host::messageBox).
+  if (qobject_cast<const QMessageBox*>(dialog)) return dialog->property("helpTopic").toInt();
   if (dialog && (dialog->objectName() == QLatin1String("frmAbout") || dialog->inherits("QFontDialog") ||
                  dialog->inherits("QColorDialog")))
     return kHelpTopicPrinting;

@@ -4,8 +4,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScrollBar>
 
 #include "plot/transform.h"
@@ -113,7 +111,6 @@ PlotWidget::PlotWidget(PlotForm& form, QWidget* parent) : ScreenWidget(form, par
   onTrigger(MenuFreqDist, [this] { f_.MenuFreqDistClick(); });
   onTrigger(MenuDevelop, [this] { f_.MenuDevelopClick(); });
   onTrigger(MenuRedraw, [this] { f_.MenuRedrawClick(); });
-  onTrigger(MenuPrint, [this] { f_.MenuPrintClick([this] { return printPicture(); }); });
 
   MenuSavePicture = new QAction(this);
   onTrigger(MenuSavePicture, [this] {
@@ -133,21 +130,6 @@ void PlotWidget::connectBar(QScrollBar* bar, LimitScrollBar which) {
     if (!bar->isSliderDown()) propose();
   });
   connect(bar, &QScrollBar::sliderReleased, this, propose);
-}
-
-bool PlotWidget::printPicture() {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageOrientation(QPageLayout::Landscape);
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() != QDialog::Accepted) return true;  // cancelled: nothing failed
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  const QImage picture = PicPlot->image();
-  const QRect page = painter.viewport();
-  QSize size = picture.size();
-  size.scale(page.size(), Qt::KeepAspectRatio);
-  painter.drawImage(QRect(page.topLeft(), size), picture);
-  return painter.end();
 }
 
 void PlotWidget::renderControls() {

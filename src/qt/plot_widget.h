@@ -44,9 +44,6 @@ class PlotWidget : public ScreenWidget {
   QList<QMenu*> menus() const override { return {MenuTransf, MenuDetec, MenuPlots}; }
   QList<QAction*> fileActions() const override { return {MenuSavePicture}; }
 
-  // Prints the picture (a print dialog); false when printing failed.
-  bool printPicture();
-
   PictureView* PicPlot;
   QScrollBar *VScLowLimit, *VScUplimit, *HScLowLimit, *HScUplimit;
   QMenu *MenuTransf, *MenuDetec, *MenuPlots, *MemuOtherPlots;

@@ -108,8 +108,10 @@ QtHost::QtHost(QWidget* window) : window_(window) {}
 QtHost::~QtHost() = default;
 
 MsgAnswer QtHost::messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
-                             MsgIcon icon, MsgAnswer defaultAnswer) {
+                             MsgIcon icon, MsgAnswer defaultAnswer, int helpTopic) {
   auto box = makeMessageBox(text, title, buttons, icon, defaultAnswer, window_);
+  // F1 over the box opens its topic (the help window reads it from the box).
+  if (helpTopic != 0) box->setProperty("helpTopic", helpTopic);
   // The user has to answer: no hourglass over the box.
   const bool wasBusy = busy_;
   if (wasBusy) setBusy(false);

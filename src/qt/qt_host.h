@@ -33,7 +33,7 @@ class QtHost : public Host {
   void setWindow(QWidget* window) { window_ = window; }
 
   MsgAnswer messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
-                       MsgIcon icon, MsgAnswer defaultAnswer = MsgAnswer::Ok) override;
+                       MsgIcon icon, MsgAnswer defaultAnswer = MsgAnswer::Ok, int helpTopic = 0) override;
   std::string openFileDialog(const FileDialogRequest& request) override;
   std::string saveFileDialog(const FileDialogRequest& request) override;
   int chosenFilter() const override { return chosenFilter_; }

@@ -13,10 +13,10 @@
 #include <cmath>
 
 #include "qt/bayes_widget.h"
+#include "qt/qt_canvas.h"
 #include "qt/data_ctrl_widget.h"
 #include "qt/desktop.h"
 #include "qt/result_widgets.h"
-#include "files/log_file.h"
 #include "report/document.h"
 #include "ui/print_menu.h"
 
@@ -137,6 +137,20 @@ PrintOutcome paintFormImage(QPrinter& printer, const QImage& image) {
   const QSizeF room(page.width() - 2 * offset, page.height() - 2 * offset);
   QSizeF size = QSizeF(image.size()).scaled(room, Qt::KeepAspectRatio);
   painter.drawImage(QRectF(QPointF(offset, offset), size), image);
+  return finished(painter, printer);
+}
+
+PrintOutcome paintPicture(QPrinter& printer, const PicturePrintJob& job) {
+  if (!job.paint || job.width <= 0 || job.height <= 0) return PrintOutcome::Failed;
+  QPainter painter;
+  if (!painter.begin(&printer)) return PrintOutcome::Failed;
+  // Painted as vectors at the picture's own size, scaled to the page.
+  const QRect page = painter.viewport();
+  const double scale = std::min(page.width() / double(job.width), page.height() / double(job.height));
+  painter.scale(scale, scale);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QtCanvas canvas(painter, job.width, job.height);
+  job.paint(canvas);
   return finished(painter, printer);
 }
 
@@ -268,41 +282,11 @@ PrintOutcome QtPrinter::PrintText(const TextPrintJob& job) {
   return paintText(printer, job);
 }
 
-QtPrinter* attachPrinting(Desktop& d) {
-  auto* printer = new QtPrinter(&d);
-  printer->formWidget = [&d]() -> QWidget* { return d.currentWidget(); };
-  printer->dialogParent = &d.window;
-  CaptionReportCommand(d.tests);
-  auto on = [&d](QAction* a, std::function<void()> command) {
-    QObject::connect(a, &QAction::triggered, &d, [command] { ScreenWidget::forward(command); });
-  };
-  auto form = [&d, printer] { FormToPrinter(*printer, d.host); };
-  on(d.MenuPrinterPrint, form);
-  on(d.dataWidget->MenuPrinterPrint, form);
-  on(d.descriptWidget->MenuFormPrint, form);
-  on(d.uclWidget->MenuFormPrint, form);
-  on(d.bayesWidget->MenuFormPrint, form);
-  on(d.bayesWidget->MenuReportPrint,
-     [&d, printer] {
-       ReportToPrinter(*printer, d.host, d.bayes.caption, d.bayes.ReportLines(), PrintHeader(d.state, LogDate()));
-     });
-  on(d.dataWidget->menuPrintgrid, [&d, printer] { GridToPrinter(*printer, d.host, d.data, PrintHeader(d.state, LogDate())); });
-  on(d.descriptWidget->MenuReportPrint,
-     [&d, printer] {
-       ReportToPrinter(*printer, d.host, d.descript.caption, d.descript.ReportLines(), PrintHeader(d.state, LogDate()));
-     });
-  on(d.testsWidget->MenuPrint,
-     [&d, printer] {
-       ReportToPrinter(*printer, d.host, d.tests.caption, d.tests.ReportLines(), PrintHeader(d.state, LogDate()));
-     });
-  on(d.uclWidget->MenuReportPrint,
-     [&d, printer] {
-       ReportToPrinter(*printer, d.host, d.ucl.caption, d.ucl.ReportLines(), PrintHeader(d.state, LogDate()));
-     });
-  // The tests screen's report command follows its print menu as it opens.
-  QObject::connect(d.testsWidget->MenuReport, &QMenu::aboutToShow, &d,
-                   [&d] { ScreenWidget::forward([&d] { d.tests.OpenReportMenu(); }); });
-  return printer;
+PrintOutcome QtPrinter::PrintPicture(const PicturePrintJob& job) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  if (!choose(printer, text(job.title))) return PrintOutcome::Cancelled;
+  return paintPicture(printer, job);
 }
 
 }  // namespace qdx

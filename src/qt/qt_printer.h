@@ -22,6 +22,7 @@ class Desktop;
 PrintOutcome paintFormImage(QPrinter& printer, const QImage& image);
 PrintOutcome paintGrid(QPrinter& printer, const GridPrintJob& job);
 PrintOutcome paintText(QPrinter& printer, const TextPrintJob& job);
+PrintOutcome paintPicture(QPrinter& printer, const PicturePrintJob& job);
 
 // How many table rows one page of `printer` holds (under the caption and the
 // column captions).
@@ -42,13 +43,11 @@ class QtPrinter : public QObject, public Printer {
   PrintOutcome PrintForm() override;
   PrintOutcome PrintGrid(const GridPrintJob& job) override;
   PrintOutcome PrintText(const TextPrintJob& job) override;
+  PrintOutcome PrintPicture(const PicturePrintJob& job) override;
 
  private:
   bool choose(QPrinter& printer, const QString& documentName);
 };
 
-// Connects the print commands of every screen of `desktop` to a QtPrinter
-// (a child of the desktop) and returns it.
-QtPrinter* attachPrinting(Desktop& desktop);
 
 }  // namespace qdx

@@ -33,10 +33,11 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // Modal message box; `text` uses "\r" as line break.
+  // Modal message box; `text` uses "\r" as line break. `helpTopic` is the topic
+  // of the help book that F1 opens over the box (0: the page of the screen in use).
   virtual MsgAnswer messageBox(const std::string& text, const std::string& title,
                                MsgButtons buttons, MsgIcon icon,
-                               MsgAnswer defaultAnswer = MsgAnswer::Ok) = 0;
+                               MsgAnswer defaultAnswer = MsgAnswer::Ok, int helpTopic = 0) = 0;
   // File dialogs: the chosen path, or empty when cancelled.
   virtual std::string openFileDialog(const FileDialogRequest& request) = 0;
   virtual std::string saveFileDialog(const FileDialogRequest& request) = 0;

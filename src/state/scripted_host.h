@@ -17,6 +17,7 @@ class ScriptedHost : public Host {
     MsgButtons buttons;
     MsgIcon icon;
     MsgAnswer answer;
+    int helpTopic = 0;
   };
 
   // Answers given in order; when none is queued a box answers its default.
@@ -34,13 +35,13 @@ class ScriptedHost : public Host {
   bool progressVisible = false;
 
   MsgAnswer messageBox(const std::string& text, const std::string& title, MsgButtons buttons,
-                       MsgIcon icon, MsgAnswer defaultAnswer = MsgAnswer::Ok) override {
+                       MsgIcon icon, MsgAnswer defaultAnswer = MsgAnswer::Ok, int helpTopic = 0) override {
     MsgAnswer a = defaultAnswer;
     if (!answers.empty()) {
       a = answers.front();
       answers.pop_front();
     }
-    messages.push_back({text, title, buttons, icon, a});
+    messages.push_back({text, title, buttons, icon, a, helpTopic});
     return a;
   }
   std::string openFileDialog(const FileDialogRequest& request) override {

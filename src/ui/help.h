@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "state/help_topics.h"
 #include "state/host.h"
 
 namespace qdx {
 
 inline constexpr const char* kHelpFileName = "Quoriwin.chm";
 
-// Topics that other parts of the program open by number.
-inline constexpr int kHelpTopicContents = 100100;
-inline constexpr int kHelpTopicOpen = 100170;        // the open dialog of a raw data file
-inline constexpr int kHelpTopicSave = 100260;        // the save dialog of a raw data file
-inline constexpr int kHelpTopicReferenceData = 100700;  // "Are reference data available ?"
-inline constexpr int kHelpTopicSameGsd = 100740;        // "GSDs from the same population?"
-inline constexpr int kHelpTopicPrinting = 100800;       // printing, options and the about box
 
 struct HelpTopic {
   int number;

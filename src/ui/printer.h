@@ -4,8 +4,11 @@
 // font. The desktop program prints through the platform's print dialog (which
 // always offers printing to a PDF file); tests use a recording printer.
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "plot/canvas.h"
 
 namespace qdx {
 
@@ -37,6 +40,14 @@ struct TextPrintJob {
 // Every printed page of a grid or a text report also ends with "page x of y".
 inline constexpr int kReportTabWidth = 8;
 
+// A picture of a screen (the probability plot), painted at its size on the
+// screen and scaled to fill a landscape page with its proportions kept.
+struct PicturePrintJob {
+  std::string title;  // the document name the print queue shows
+  int width = 0, height = 0;
+  std::function<void(Canvas&)> paint;
+};
+
 // A line with its tabs replaced by blanks up to the next tab stop.
 std::string ExpandTabs(const std::string& line, int tabWidth = kReportTabWidth);
 
@@ -49,6 +60,8 @@ class Printer {
   virtual PrintOutcome PrintGrid(const GridPrintJob& job) = 0;
   // "Report to printer": the lines of a result screen's report.
   virtual PrintOutcome PrintText(const TextPrintJob& job) = 0;
+  // "Print" of a picture: the picture painted on the page.
+  virtual PrintOutcome PrintPicture(const PicturePrintJob& job) = 0;
 };
 
 }  // namespace qdx

@@ -14,6 +14,7 @@
 
 #include "analyses/two_samp_comp_form.h"
 #include "analyses/mean_screens_fixture.h"
+#include "state/help_topics.h"
 #include "state/scripted_host.h"
 #include "state/strings.h"
 
@@ -152,6 +153,9 @@ TEST(TwoSampCompForm, CancelChoosesByTheFivePercentRule) {
     EXPECT_NEAR(form.result.dispersionPct, r.targetPct, 1e-6) << r.targetPct;
     EXPECT_EQ(s.EqualVariances, r.expected) << r.targetPct;
     EXPECT_EQ(form.EqualOpt.check == CheckState::Checked, *r.expected == 'P');
+    // F1 over the question opens the page on GSDs from one population.
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().helpTopic, kHelpTopicSameGsd);
   }
 }
 

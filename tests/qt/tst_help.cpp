@@ -12,9 +12,11 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include "qt/desktop.h"
 #include "qt/help_window.h"
+#include "qt/qt_host.h"
 #include "state/scripted_host.h"
 #include "state/strings.h"
 
@@ -116,17 +118,20 @@ class TestHelp : public QObject {
   }
 
   void f1InTheComparisonQuestions() {
-    for (auto [titleId, topic] : {std::pair{2818, 100700}, std::pair{2940, 100740}}) {
-      QMessageBox box(QMessageBox::Question, QString::fromStdString(qdx::Str(titleId)), "?",
-                      QMessageBox::Yes | QMessageBox::No, &d->window);
-      box.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&box));
-      help->hide();
-      QTest::keyClick(&box, Qt::Key_F1);
-      QVERIFY(help->isVisible());
-      QCOMPARE(help->currentPage().toStdString(), qdx::HelpPageOf(topic));
-      QVERIFY(box.isVisible());
-      box.reject();
+    // A question shown by the desktop's host opens its topic on F1, and stays open.
+    qdx::QtHost qtHost(&d->window);
+    for (int topic : {qdx::kHelpTopicReferenceData, qdx::kHelpTopicSameGsd}) {
+      bool pressed = false;
+      QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        help->hide();
+        QTest::keyClick(box, Qt::Key_F1);
+        pressed = help->isVisible() && help->currentPage().toStdString() == qdx::HelpPageOf(topic) && box->isVisible();
+        box->reject();
+      });
+      qtHost.messageBox("?", "Question", qdx::MsgButtons::YesNo, qdx::MsgIcon::Question, qdx::MsgAnswer::No, topic);
+      QVERIFY(pressed);
     }
   }
 };

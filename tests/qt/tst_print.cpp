@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "qt/data_ctrl_widget.h"
+#include "qt/plot_widget.h"
 #include "qt/desktop.h"
 #include "qt/qt_printer.h"
 #include "qt/result_widgets.h"
@@ -223,6 +224,22 @@ class TestPrint : public QObject {
     QCOMPARE(pdfPages(file), 1);
     const QStringList images = run("pdfimages", {"-list", file}).split('\n', Qt::SkipEmptyParts);
     QVERIFY2(images.size() >= 3, qPrintable(images.join('\n')));  // two header lines, then the picture
+  }
+
+  void plotPictureAsVectors() {
+    forward([this] { d->nav.ClickTab(qdx::kTabPlot); });
+    QCOMPARE(d->nav.CurrentKey(), std::string(qdx::kTabPlot));
+    const QString file = nextPdf();
+    host.messages.clear();
+    d->plotWidget->MenuPrint->trigger();
+    QVERIFY(host.messages.empty());
+    QCOMPARE(pdfPages(file), 1);
+    // The picture is painted as vectors: its texts are text in the PDF, and no image is embedded.
+    const QStringList text = pdfLines(file);
+    QVERIFY2(text.join(' ').contains("99"), qPrintable(text.join('\n')));  // a percentage of the probability axis
+    const QStringList images = run("pdfimages", {"-list", file}).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(images.size(), 2);  // the two header lines of the listing only
+    forward([this] { d->nav.ClickTab(qdx::kTabRaw); });
   }
 
   void failedAndCancelledJobs() {

@@ -34,6 +34,7 @@ class RecordingPrinter : public Printer {
     texts.push_back(job);
     return answer;
   }
+  PrintOutcome PrintPicture(const PicturePrintJob&) override { return answer; }
 };
 
 TEST(PrintCommands, OnlyAFailureShowsTheMessage) {
