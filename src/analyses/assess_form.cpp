@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analyses/mean_common.h"
+#include "analyses/result_common.h"
 #include "plot/picture_strings.h"
 #include "state/strings.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "analyses/mean_common.h"
+#include "analyses/result_common.h"
 #include "state/number.h"
 #include "state/strings.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analyses/mean_common.h"
+#include "analyses/result_common.h"
 #include "plot/regression.h"
 #include "plot/censored_series.h"
 #include "state/lifecycle.h"

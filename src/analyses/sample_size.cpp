@@ -2,7 +2,7 @@
 
 #include "analyses/sample_size.h"
 
-#include "analyses/mean_common.h"
+#include "analyses/result_common.h"
 #include "analyses/perc_ex_form.h"
 #include "state/number.h"
 #include "state/strings.h"

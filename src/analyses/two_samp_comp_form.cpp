@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analyses/mean_common.h"
+#include "analyses/result_common.h"
 #include "state/help_topics.h"
 #include "state/number.h"
 #include "state/steps.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analyses/mean_common.h"
+#include "analyses/result_common.h"
 #include "state/number.h"
 #include "state/strings.h"
 #include "stats/land.h"

@@ -16,7 +16,7 @@
 #include "analyses/assess_form.h"
 #include "analyses/descript_form.h"
 #include "analyses/grenzen_form.h"
-#include "analyses/mean_common.h"
+#include "analyses/result_common.h"
 #include "analyses/perc_ex_form.h"
 #include "analyses/sample_size.h"
 #include "analyses/two_samp_comp_form.h"

@@ -7,7 +7,7 @@
 #include "analyses/assess_form.h"
 #include "analyses/bayes_form.h"
 #include "analyses/descript_form.h"
-#include "analyses/mean_common.h"
+#include "analyses/result_common.h"
 #include "analyses/perc_ex_form.h"
 #include "analyses/ucl_form.h"
 #include "plot/bayes_picture.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "analyses/mean_common.h"
+#include "analyses/result_common.h"
 #include "analyses/sample_size.h"
 #include "cli/cli_fixture.h"
 #include "cli/screens_fixture.h"

@@ -106,6 +106,11 @@ class TstDesktop : public QObject {
     QVERIFY(shown(b->RawOpt) && shown(b->DesOpt));
     QVERIFY(!shown(b->IdentFrame));
     QVERIFY(b->BoodschLbl->text().contains("What kind of exposure data do you want to analyze?"));
+    // No stray text anywhere in the window: every visible label says something.
+    d.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.window));
+    for (const QLabel* l : d.window.findChildren<QLabel*>())
+      if (l->isVisible()) QVERIFY2(!QRegularExpression("^\\s*\\d+\\s*$").match(l->text()).hasMatch(), qPrintable(l->objectName() + " " + l->text()));
     QCOMPARE(d.menuopen->text(), QString("&Open *.QDX File"));
     QVERIFY(d.menuopen->isEnabled());
   }

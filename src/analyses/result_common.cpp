@@ -1,4 +1,4 @@
-#include "analyses/mean_common.h"
+#include "analyses/result_common.h"
 
 #include <filesystem>
 
