@@ -393,7 +393,7 @@ std::string AssessForm::WriteWorkersSvg(const std::string& path, int w, int h) c
 
 std::string AssessForm::MenuSavePictureClick(const PictureWriter& writer) {
   if (writer) return SavePictureCommand(host_, writer);
-  return SavePictureCommand(host_, [this](const std::string& path) { return WriteWorkersSvg(path); });
+  return SavePictureCommand(host_, [this](const std::string& path, int) { return WriteWorkersSvg(path); });
 }
 
 }  // namespace qdx

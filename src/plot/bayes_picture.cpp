@@ -20,27 +20,41 @@ std::string Fixed(double v, int decimals) {
   return buf;
 }
 
-// The plotting frame inside the canvas, in twips.
+// The plotting frame inside the canvas, in twips, and the font height: at least
+// 8 points, larger with the picture.
 struct Frame {
-  double w, h, left, right, top, bottom;
+  double w, h, fs, left, right, top, bottom;
 };
 
-Frame Begin(Canvas& c, double top) {
+// The frame below `headLines` lines of title and notes and above the axis
+// numbers and the caption; `leftRoom` is the width of the value axis' numbers.
+Frame Begin(Canvas& c, int headLines, double leftRoom) {
   const double w = std::max(1, c.pixelWidth()) * kTwipsPerPixel;
   const double h = std::max(1, c.pixelHeight()) * kTwipsPerPixel;
   c.setScale(w, h);
   c.clear(kWhite);
-  return {w, h, 0.12 * w, 0.95 * w, top * h, 0.82 * h};
+  const double fs = std::max(kPictureMinFontSize, h / 60);
+  const double left = std::max(0.08 * w, 1.6 * fs + leftRoom * fs + 0.5 * fs);
+  const double top = (0.3 + 1.35 * headLines + 0.4) * fs;
+  return {w, h, fs, left, 0.97 * w, top, h - 3.0 * fs};
+}
+
+TextStyle Sized(double fs, HAlign a = HAlign::Left, VAlign v = VAlign::Top) {
+  TextStyle t;
+  t.size = fs;
+  t.align = a;
+  t.valign = v;
+  return t;
 }
 
 }  // namespace
 
 void DrawBayesDensity(Canvas& c, const BayesResult& r) {
-  const Frame f = Begin(c, 0.2);
-  TextStyle title;
+  // Title, the risk and the OELV's label above the frame.
+  const Frame f = Begin(c, 3, 0);
+  TextStyle title = Sized(1.1 * f.fs, HAlign::Centre);
   title.bold = true;
-  title.align = HAlign::Centre;
-  c.text(f.w / 2, 0.03 * f.h, Str(7080), title);
+  c.text(f.w / 2, 0.3 * f.fs, Str(7080), title);
   if (!r.valid) return;
   const double lo = std::log(BayesQuantile(r.grid, BayesQuantity::P95, 0.001));
   const double hi = std::log(BayesQuantile(r.grid, BayesQuantity::P95, 0.999));
@@ -64,73 +78,68 @@ void DrawBayesDensity(Canvas& c, const BayesResult& r) {
   for (int k = 0; k + 1 < n; ++k) c.line(px(x[k]), py(dens[k]), px(x[k + 1]), py(dens[k + 1]), kBar, 2);
   c.line(f.left, f.bottom, f.right, f.bottom, kBlack);
   c.line(f.left, f.top, f.left, f.bottom, kBlack);
-  TextStyle tick;
-  tick.size = 150;
-  tick.align = HAlign::Centre;
+  // Decades along the axis; a number that would touch the one before is left out.
+  TextStyle tick = Sized(f.fs, HAlign::Centre);
+  double lastRight = -HUGE_VAL;
   for (int d = static_cast<int>(d0); d <= static_cast<int>(d1); ++d) {
     const double xx = px(d * std::log(10.0));
     c.line(xx, f.bottom, xx, f.bottom + 60, kBlack);
-    c.text(xx, f.bottom + 80, d >= 0 ? Fixed(std::pow(10.0, d), 0) : Fixed(std::pow(10.0, d), -d), tick);
+    const std::string label = d >= 0 ? Fixed(std::pow(10.0, d), 0) : Fixed(std::pow(10.0, d), -d);
+    const double half = ApproxTextWidth(label, f.fs) / 2;
+    if (xx - half < lastRight + 0.5 * f.fs && d != 0) continue;
+    c.text(xx, f.bottom + 0.3 * f.fs, label, tick);
+    lastRight = xx + half;
   }
   c.line(px(0), f.top, px(0), f.bottom, kRed, 2);
-  TextStyle red = tick;
+  TextStyle red = Sized(f.fs, HAlign::Centre, VAlign::Bottom);
   red.colour = kRed;
-  red.valign = VAlign::Bottom;
-  c.text(px(0), f.top - 20, Str(7083), red);
-  TextStyle axis = tick;
-  axis.size = 165;
-  c.text((f.left + f.right) / 2, f.bottom + 330, Str(7081), axis);
-  TextStyle vert = axis;
+  c.text(px(0), f.top - 0.15 * f.fs, Str(7083), red);
+  c.text((f.left + f.right) / 2, f.bottom + 1.6 * f.fs, Str(7081), tick);
+  TextStyle vert = Sized(f.fs, HAlign::Centre, VAlign::Top);
   vert.vertical = true;
-  vert.valign = VAlign::Middle;
-  c.text(0.04 * f.w, (f.top + f.bottom) / 2, Str(7082), vert);
-  TextStyle note = tick;
-  note.align = HAlign::Centre;
-  c.text(f.w / 2, 0.03 * f.h + 260, Str(7040) + " " + Fixed(r.risk, 1) + " %", note);
+  c.text(0.3 * f.fs, (f.top + f.bottom) / 2, Str(7082), vert);
+  c.text(f.w / 2, 1.75 * f.fs, Str(7040) + " " + Fixed(r.risk, 1) + " %", tick);
 }
 
 void DrawBayesCategories(Canvas& c, const std::array<double, 5>& percent, double threshold,
                          const std::string& title) {
-  const Frame f = Begin(c, 0.18);
-  TextStyle t;
+  // Title, then the threshold's legend above the frame; the bars' values above
+  // them inside the frame (100 % reaches 0.9 of its height).
+  const Frame f = Begin(c, 2, 0.6 * 3);
+  TextStyle t = Sized(1.1 * f.fs, HAlign::Centre);
   t.bold = true;
-  t.align = HAlign::Centre;
-  c.text(f.w / 2, 0.03 * f.h, title, t);
-  auto py = [&](double p) { return f.bottom - std::clamp(p, 0.0, 100.0) / 100 * (f.bottom - f.top); };
-  TextStyle tick;
-  tick.size = 150;
-  tick.align = HAlign::Right;
-  tick.valign = VAlign::Middle;
+  c.text(f.w / 2, 0.3 * f.fs, title, t);
+  const double top = f.top + 1.4 * f.fs;
+  auto py = [&](double p) { return f.bottom - std::clamp(p, 0.0, 100.0) / 100 * (f.bottom - top); };
+  TextStyle tick = Sized(f.fs, HAlign::Right, VAlign::Middle);
   for (int p = 0; p <= 100; p += 20) {
     c.line(f.left, py(p), f.right, py(p), kLight);
-    c.text(f.left - 60, py(p), std::to_string(p), tick);
+    c.text(f.left - 0.4 * f.fs, py(p), std::to_string(p), tick);
   }
   const double slot = (f.right - f.left) / 5;
-  TextStyle lab;
-  lab.size = 150;
-  lab.align = HAlign::Centre;
-  TextStyle val = lab;
-  val.valign = VAlign::Bottom;
+  TextStyle lab = Sized(f.fs, HAlign::Centre);
+  TextStyle val = Sized(f.fs, HAlign::Centre, VAlign::Bottom);
   for (int k = 0; k < 5; ++k) {
     const double x0 = f.left + k * slot + 0.15 * slot, x1 = f.left + (k + 1) * slot - 0.15 * slot;
     c.filledBox(x0, py(percent[k]), x1, f.bottom, k == 4 ? kShade : kBar);
-    c.text((x0 + x1) / 2, py(percent[k]) - 20, Fixed(percent[k], 1), val);
-    c.text((x0 + x1) / 2, f.bottom + 80, std::to_string(k), lab);
+    c.text((x0 + x1) / 2, py(percent[k]) - 0.15 * f.fs, Fixed(percent[k], 1), val);
+    c.text((x0 + x1) / 2, f.bottom + 0.3 * f.fs, std::to_string(k), lab);
   }
   c.line(f.left, f.bottom, f.right, f.bottom, kBlack);
   c.line(f.left, f.top, f.left, f.bottom, kBlack);
   c.line(f.left, py(threshold), f.right, py(threshold), kRed, 2);
-  TextStyle red = lab;
+  // The threshold's legend: a short red line and its text at the top right.
+  const std::string legend = Str(7085) + " " + Fixed(threshold, 0) + " %";
+  TextStyle red = Sized(f.fs, HAlign::Right, VAlign::Middle);
   red.colour = kRed;
-  red.align = HAlign::Right;
-  red.valign = VAlign::Bottom;
-  c.text(f.right, py(threshold) - 20, Str(7085) + " " + Fixed(threshold, 0) + " %", red);
-  TextStyle axis;
-  axis.align = HAlign::Centre;
-  c.text((f.left + f.right) / 2, f.bottom + 330, Str(7086), axis);
+  const double ly = f.top - 0.75 * f.fs;
+  const double lx = f.right - ApproxTextWidth(legend, f.fs) - 0.4 * f.fs;
+  c.line(lx - 1.5 * f.fs, ly, lx - 0.3 * f.fs, ly, kRed, 2);
+  c.text(f.right, ly, legend, red);
+  TextStyle axis = Sized(f.fs, HAlign::Centre);
+  c.text((f.left + f.right) / 2, f.bottom + 1.6 * f.fs, Str(7086), axis);
   axis.vertical = true;
-  axis.valign = VAlign::Middle;
-  c.text(0.04 * f.w, (f.top + f.bottom) / 2, Str(7084), axis);
+  c.text(0.3 * f.fs, (f.top + f.bottom) / 2, Str(7084), axis);
 }
 
 }  // namespace qdx

@@ -24,6 +24,9 @@ inline constexpr Rgb kGrey = 0x646464u;
 
 // User units per device pixel of the pictures.
 inline constexpr double kTwipsPerPixel = 15;
+// The smallest font height of a picture's texts: 8 points (160 twips, 10.7 pixels
+// at 96 pixels to the inch).
+inline constexpr double kPictureMinFontSize = 160;
 
 enum class HAlign { Left, Centre, Right };
 enum class VAlign { Top, Middle, Bottom };
@@ -60,13 +63,35 @@ class Canvas {
   virtual void text(double x, double y, const std::string& text, const TextStyle& style) = 0;
 };
 
-// The rough width of a text in user units (an average glyph of 0.55 of the font
-// height), used to keep labels apart.
+// The rough width of a text in user units (an average glyph of 0.6 of the font
+// height, the width of a digit in the common sans-serif fonts), used to keep
+// labels apart.
 inline double ApproxTextWidth(const std::string& text, double size) {
   std::size_t glyphs = 0;
   for (unsigned char c : text)
     if ((c & 0xC0) != 0x80) ++glyphs;  // count UTF-8 lead bytes only
-  return 0.55 * size * static_cast<double>(glyphs);
+  return 0.6 * size * static_cast<double>(glyphs);
+}
+
+// A rectangle in user units (x0 <= x1, y0 <= y1).
+struct Bounds {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool overlaps(const Bounds& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  bool contains(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// The rough box a line of text takes when drawn at (x, y) with `style`: the
+// approximate width across and one font height (ascent and descent) down the line.
+inline Bounds TextBounds(double x, double y, const std::string& text, const TextStyle& style) {
+  const double along = ApproxTextWidth(text, style.size), across = style.size;
+  double a0 = 0, b0 = 0;  // offsets along and across the line from the anchor
+  if (style.align == HAlign::Centre) a0 = -along / 2;
+  if (style.align == HAlign::Right) a0 = -along;
+  if (style.valign == VAlign::Middle) b0 = -across / 2;
+  if (style.valign == VAlign::Bottom) b0 = -across;
+  if (!style.vertical) return {x + a0, y + b0, x + a0 + along, y + b0 + across};
+  // Turned a quarter left: "along" runs upwards, "across" to the right.
+  return {x + b0, y - a0 - along, x + b0 + across, y - a0};
 }
 
 }  // namespace qdx

@@ -67,6 +67,7 @@ enum PictureStringId : int {
   kStrPicFilterBmp = 5003,
   kStrPicFilterPng = 5004,
   kStrPicFilterSvg = 5005,
+  kStrPicFilterPng300 = 5041,
   kStrPicNotSaved = 5006,
   kStrPicNoFileName = 5007,
   // The frequency picture.
@@ -95,6 +96,9 @@ enum PictureStringId : int {
   kStrWindow24b = 5035,
   kStrRelativeConcentration = 5036,
   kStrDensityAxis = 5037,
+  kStrConcentration = 5038,
+  kStrOffScaleAbove = 5039,
+  kStrOffScaleBelow = 5040,
 };
 
 }  // namespace qdx

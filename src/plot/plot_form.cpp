@@ -133,7 +133,30 @@ std::vector<std::string> PictureLines(const std::string& text) {
   return out;
 }
 
-double PictureFontSize(double h) { return std::clamp(h / 80, 120.0, 190.0); }
+// 160 twips is 8 points at 96 pixels to the inch (10.7 pixels); larger pictures
+// get larger text in proportion to their height.
+double PictureFontSize(double h) { return std::max(kPictureMinFontSize, h / 60); }
+
+std::vector<std::string> WrappedLines(const std::string& line, double size, double width) {
+  std::vector<std::string> out;
+  std::string current;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const std::size_t blank = line.find(' ', at);
+    const std::size_t end = blank == std::string::npos ? line.size() : blank;
+    const std::string word = line.substr(at, end - at);
+    const std::string joined = current.empty() ? word : current + " " + word;
+    if (!current.empty() && ApproxTextWidth(joined, size) > width) {
+      out.push_back(current);
+      current = word;
+    } else {
+      current = joined;
+    }
+    at = end + 1;
+  }
+  if (!current.empty() || out.empty()) out.push_back(current);
+  return out;
+}
 
 std::string RightHandText(const std::string& window, const std::string& cr) {
   return Str(kStrProgramName) + cr + Str(kStrDate) + LogDate() + cr + Str(kStrTime) + clockTime() + cr + window;
@@ -346,6 +369,22 @@ void PlotForm::composePicture() {
       pic_.fit.slope = std::log(state_.CensoredGSD);
     }
   }
+  pic_.oelv = PlotPicture::Oelv::None;
+  pic_.oelvText.clear();
+  if (state_.LimitsOk && state_.Oelv > 0 && n >= 1 && (int)pic_.values.size() > n) {
+    const double t = Transform(pic_.code, state_.Oelv);
+    const double v1 = pic_.values[1], vN = pic_.values[static_cast<std::size_t>(n)];
+    const double band = std::max(vN - v1, 0.0);
+    const double margin = 0.04 * band;
+    pic_.oelvValue = t;
+    pic_.oelvRaw = state_.Oelv;
+    pic_.oelvText = Str(kStrOelv) + " = " + GeneralText(state_.Oelv) + (pic_.unit.empty() ? "" : " " + pic_.unit);
+    if (finite(t) && band > 0 && t >= std::min(v1, vN) - margin && t <= std::max(v1, vN) + margin)
+      pic_.oelv = PlotPicture::Oelv::OnScale;
+    else
+      pic_.oelv = state_.Oelv > pic_.raw[static_cast<std::size_t>(n)] ? PlotPicture::Oelv::Above
+                                                                       : PlotPicture::Oelv::Below;
+  }
   composeDevelopment();
 }
 
@@ -444,7 +483,7 @@ void PlotForm::MenuPrintClick(const std::function<bool()>& print) {
 std::string PlotForm::MenuSavePictureClick(const PictureWriter& writer) {
   const int pw = static_cast<int>(std::lround(width_ / kTwipsPerPixel));
   const int ph = static_cast<int>(std::lround(height_ / kTwipsPerPixel));
-  PictureWriter svg = [this, pw, ph](const std::string& path) {
+  PictureWriter svg = [this, pw, ph](const std::string& path, int) {
     return SavePictureSvg(path, pw, ph, [this](Canvas& c) { Paint(c); });
   };
   const std::string path = SavePictureCommand(host_, writer ? writer : svg);
@@ -600,15 +639,57 @@ void PlotForm::composeDevelopment() {
 
 namespace {
 
-// The parts every plot kind shares: the frame box and the text column.
+// The parts every plot kind shares: the frame box, the band of the data inside
+// it and the text column at the right.
 struct Layout {
   double w, h, fs;
   double left, right, top, bottom;  // the frame
   double column;                    // left end of the right-hand text column
+  double dataLeft, dataRight;       // the band across which the data are drawn
+  double span() const { return dataRight - dataLeft; }
+  double middle() const { return (dataLeft + dataRight) / 2; }
 };
 
-Layout layoutOf(double w, double h) {
-  return {w, h, fontSize(h), 0.14 * w, 0.84 * w, 0.16 * h, 0.93 * h, 0.855 * w};
+// The development values in as few columns as fit the frame's height: the
+// number of columns and the width of one (0 when they are not shown).
+struct DevelopmentBlock {
+  std::vector<std::string> lines;
+  int columns = 0;
+  std::size_t perColumn = 0;
+  double columnWidth = 0, fs = 0;
+  double width() const { return columns * columnWidth; }
+};
+
+DevelopmentBlock developmentBlock(const Control& label, double h) {
+  DevelopmentBlock b;
+  if (!label.visible || label.text.empty()) return b;
+  b.fs = fontSize(h);
+  b.lines = PictureLines(label.text);
+  if (b.lines.empty()) return b;
+  for (const std::string& line : b.lines) b.columnWidth = std::max(b.columnWidth, ApproxTextWidth(line, b.fs));
+  b.columnWidth += 0.6 * b.fs;
+  const double room = 0.77 * h - 0.6 * b.fs;
+  for (b.columns = 1; b.columns < 4; ++b.columns)
+    if (std::ceil(static_cast<double>(b.lines.size()) / b.columns) * 1.25 * b.fs <= room) break;
+  b.perColumn = (b.lines.size() + static_cast<std::size_t>(b.columns) - 1) / static_cast<std::size_t>(b.columns);
+  return b;
+}
+
+// The column starts at 0.855 of the width, further left when its longest line
+// would run off the picture; the frame and the data band narrow with it. Shown
+// development values take a strip at the left of the frame, which moves the
+// data band to the right.
+Layout layoutOf(double w, double h, const PlotPicture& p, double developmentWidth = 0) {
+  const double fs = fontSize(h);
+  double longest = 0;
+  for (const std::string* block : {&p.estimates, &p.range, &p.goodnessOfFit, &p.rightText})
+    for (const std::string& line : PictureLines(*block)) longest = std::max(longest, ApproxTextWidth(line, fs));
+  const double column = std::max(0.62 * w, std::min(0.855 * w, 0.99 * w - longest));
+  const double right = column - 0.015 * w;
+  const double dataRight = right - 0.04 * w;
+  const double dataLeft =
+      developmentWidth > 0 ? std::min(0.14 * w + developmentWidth + fs, dataRight - 0.2 * w) : 0.2 * w;
+  return {w, h, fs, 0.14 * w, right, 0.16 * h, 0.93 * h, column, dataLeft, dataRight};
 }
 
 void drawFrame(Canvas& c, const Layout& l) {
@@ -651,6 +732,11 @@ void drawTexts(Canvas& c, const Layout& l, const PlotPicture& p, const std::stri
   TextStyle heading = style(l.fs * 1.05);
   heading.bold = true;
   heading.family = "Arial";
+  // The heading keeps left of the right-hand column.
+  double widest = 0;
+  for (const std::string& line : PictureLines(p.heading)) widest = std::max(widest, ApproxTextWidth(line, heading.size));
+  if (widest > l.column - 0.04 * l.w)
+    heading.size = std::max(kPictureMinFontSize, heading.size * (l.column - 0.04 * l.w) / widest);
   double y = textBlock(c, 0.02 * l.w, 0.012 * l.h, p.heading, heading);
   TextStyle t = style(l.fs, HAlign::Centre, VAlign::Bottom);
   c.text((l.left + l.right) / 2, std::max(y + l.fs * 1.3, l.top - 0.3 * l.fs), title, t);
@@ -668,18 +754,21 @@ void drawTexts(Canvas& c, const Layout& l, const PlotPicture& p, const std::stri
 
 // The limit line of value position f (0 top .. 1 bottom of the data band) on
 // plots whose value axis is vertical, with its label above the right end.
-void horizontalLimit(Canvas& c, const Layout& l, double y, const std::string& label, Rgb colour) {
+// Both return the box of the label.
+Bounds horizontalLimit(Canvas& c, const Layout& l, double y, const std::string& label, Rgb colour) {
   c.line(l.left, y, l.right, y, colour, 1.5);
   TextStyle s = style(l.fs, HAlign::Right, VAlign::Bottom);
   s.colour = colour;
   c.text(l.right - 0.3 * l.fs, y - 0.15 * l.fs, label, s);
+  return TextBounds(l.right - 0.3 * l.fs, y - 0.15 * l.fs, label, s);
 }
 
-void verticalLimit(Canvas& c, const Layout& l, double x, const std::string& label, Rgb colour) {
+Bounds verticalLimit(Canvas& c, const Layout& l, double x, const std::string& label, Rgb colour) {
   c.line(x, l.top, x, l.bottom, colour, 1.5);
   TextStyle s = style(l.fs, HAlign::Left, VAlign::Top);
   s.colour = colour;
   c.text(x + 0.3 * l.fs, l.top + 0.3 * l.fs, label, s);
+  return TextBounds(x + 0.3 * l.fs, l.top + 0.3 * l.fs, label, s);
 }
 
 // The fitted line x = a + b z kept where its value lies between lo and hi, over
@@ -698,6 +787,87 @@ bool clipLine(double a, double b, double lo, double hi, double& z0, double& z1) 
   return z1 > z0;
 }
 
+// The first of the candidate boxes that overlaps nothing in `taken` (else the one
+// that overlaps least); returns its index.
+std::size_t freestPlace(const std::vector<Bounds>& candidates, const std::vector<Bounds>& taken) {
+  std::size_t best = 0;
+  int fewest = -1;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    int k = 0;
+    for (const Bounds& t : taken) k += candidates[i].overlaps(t) ? 1 : 0;
+    if (k == 0) return i;
+    if (fewest < 0 || k < fewest) {
+      fewest = k;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// The OELV of a plot: on the scale a red line across the frame at `at` (a height
+// when `across`, else a position along the x axis) with its label where it
+// covers no data point and no other label; off the scale a note inside the top
+// left (above) or the bottom right (below) corner of the frame.
+Bounds drawOelv(Canvas& c, const Layout& l, const PlotPicture& p, bool across, double at,
+                const std::vector<Bounds>& taken) {
+  TextStyle s = style(l.fs);
+  s.colour = kRed;
+  if (p.oelv == PlotPicture::Oelv::OnScale && finite(at)) {
+    std::vector<Bounds> candidates;
+    std::vector<TextStyle> styles;
+    std::vector<std::pair<double, double>> anchors;
+    auto add = [&](double x, double y, HAlign ha, VAlign va) {
+      TextStyle t = s;
+      t.align = ha;
+      t.valign = va;
+      candidates.push_back(TextBounds(x, y, p.oelvText, t));
+      styles.push_back(t);
+      anchors.emplace_back(x, y);
+    };
+    const double g = 0.3 * l.fs;
+    if (across) {
+      c.line(l.left, at, l.right, at, kRed, 2);
+      add(l.right - g, at - 0.15 * l.fs, HAlign::Right, VAlign::Bottom);
+      add(l.right - g, at + 0.15 * l.fs, HAlign::Right, VAlign::Top);
+      add(l.left + g, at - 0.15 * l.fs, HAlign::Left, VAlign::Bottom);
+      add(l.left + g, at + 0.15 * l.fs, HAlign::Left, VAlign::Top);
+    } else {
+      c.line(at, l.top, at, l.bottom, kRed, 2);
+      add(at + g, l.top + g, HAlign::Left, VAlign::Top);
+      add(at - g, l.bottom - g, HAlign::Right, VAlign::Bottom);
+      add(at - g, l.top + g, HAlign::Right, VAlign::Top);
+      add(at + g, l.bottom - g, HAlign::Left, VAlign::Bottom);
+    }
+    // A place outside the frame counts as taken.
+    for (Bounds& b : candidates)
+      if (b.x0 < l.left || b.x1 > l.right || b.y0 < l.top || b.y1 > l.bottom) b = {-1e300, -1e300, 1e300, 1e300};
+    const std::size_t k = freestPlace(candidates, taken);
+    c.text(anchors[k].first, anchors[k].second, p.oelvText, styles[k]);
+    return TextBounds(anchors[k].first, anchors[k].second, p.oelvText, styles[k]);
+  }
+  if (p.oelv != PlotPicture::Oelv::Above && p.oelv != PlotPicture::Oelv::Below) return {};
+  const bool above = p.oelv == PlotPicture::Oelv::Above;
+  std::string note = Str(above ? kStrOffScaleAbove : kStrOffScaleBelow);
+  const std::size_t mark = note.find("%1");
+  if (mark != std::string::npos) note.replace(mark, 2, p.oelvText.substr(p.oelvText.find('=') + 2));
+  if (above) {
+    s.align = HAlign::Left;
+    s.valign = VAlign::Top;
+    c.text(l.dataLeft, l.top + 0.3 * l.fs, note, s);
+    return TextBounds(l.dataLeft, l.top + 0.3 * l.fs, note, s);
+  }
+  s.align = HAlign::Right;
+  s.valign = VAlign::Bottom;
+  c.text(l.right - 0.3 * l.fs, l.bottom - 0.3 * l.fs, note, s);
+  return TextBounds(l.right - 0.3 * l.fs, l.bottom - 0.3 * l.fs, note, s);
+}
+
+// What the labels placed last keep clear of: the strip of the development values.
+std::vector<Bounds> takenByDevelopment(const Layout& l) {
+  if (l.dataLeft > 0.2 * l.w + 1) return {{l.left, l.top, l.dataLeft - 0.5 * l.fs, l.bottom}};
+  return {};
+}
+
 }  // namespace
 
 void PlotForm::Paint(Canvas& c) const {
@@ -711,22 +881,29 @@ void PlotForm::Paint(Canvas& c) const {
     DrawInversePaper(c, w, h, pic_.code);
   else
     DrawProbabilityPaper(c, w, h, pic_.code);
-  if (LblOntwikkel.visible && !LblOntwikkel.text.empty()) {
-    TextStyle s = style(fontSize(h) * 0.85);
+  // The development values in the strip the layout keeps free at the left of the frame.
+  const DevelopmentBlock dev = developmentBlock(LblOntwikkel, h);
+  if (dev.columns > 0) {
+    const Layout l = layoutOf(w, h, pic_, dev.width());
+    TextStyle s = style(dev.fs);
     s.colour = 0x505050u;
-    textBlock(c, 0.15 * w, 0.17 * h, LblOntwikkel.text, s);
+    for (std::size_t i = 0; i < dev.lines.size(); ++i) {
+      const double x = l.left + 0.3 * dev.fs + static_cast<double>(i / dev.perColumn) * dev.columnWidth;
+      const double y = l.top + 0.3 * dev.fs + static_cast<double>(i % dev.perColumn) * 1.25 * dev.fs;
+      c.text(x, y, dev.lines[i], s);
+    }
   }
 }
 
 void PlotForm::DrawProbabilityPaper(Canvas& c, double w, double h, const std::string& code) const {
   const PlotPicture& p = pic_;
-  const Layout l = layoutOf(w, h);
+  const Layout l = layoutOf(w, h, p, developmentBlock(LblOntwikkel, h).width());
   const int n = p.n;
   const bool ok = n >= 3 && (int)p.values.size() > n && p.s.size() > 1 && p.s[1] > 0;
   const double s1 = ok ? p.s[1] : 1;
   const double vN = ok ? p.values[static_cast<std::size_t>(n)] : 0;
   const double range = p.transfRange;
-  auto X = [&](double z) { return (0.5 + 0.3 * z / s1) * w; };
+  auto X = [&](double z) { return l.middle() + 0.5 * l.span() * z / s1; };
   auto Y = [&](double v) { return range > 0 ? (0.2 + 0.7 * (vN - v) / range) * h : 0.55 * h; };
 
   // Grid and value axis: nice concentrations inside the series, and C(1), C(N).
@@ -754,14 +931,14 @@ void PlotForm::DrawProbabilityPaper(Canvas& c, double w, double h, const std::st
     const std::string firstLabel = FormatWithPattern(p1, "#0.0#") + " %";
     const std::string lastLabel = FormatWithPattern(100 - p1, "#0.0#") + " %";
     const std::string median = Str(kStrFiftyPercent);
-    for (const auto& [x, label] : {std::pair{0.2 * w, firstLabel}, std::pair{0.5 * w, median},
-                                   std::pair{0.8 * w, lastLabel}}) {
+    for (const auto& [x, label] : {std::pair{l.dataLeft, firstLabel}, std::pair{l.middle(), median},
+                                   std::pair{l.dataRight, lastLabel}}) {
       const double half = ApproxTextWidth(label, l.fs) / 2 + 0.4 * l.fs;
       takeSpan(takenX, x - half, x + half);
       c.line(x, l.bottom, x, l.bottom - 0.5 * l.fs, kFrameColour);
       c.text(x, below, label, ptick);
     }
-    c.line(0.5 * w, l.top, 0.5 * w, l.bottom, kGridColour);
+    c.line(l.middle(), l.top, l.middle(), l.bottom, kGridColour);
     for (double pct : kPercentMarks) {
       if (pct == 50) continue;
       const double z = zOfLowerTail(pct / 100);
@@ -779,7 +956,7 @@ void PlotForm::DrawProbabilityPaper(Canvas& c, double w, double h, const std::st
   TextStyle vcap = style(l.fs, HAlign::Centre, VAlign::Top);
   vcap.vertical = true;
   c.text(0.012 * w, (l.top + l.bottom) / 2, valueCaption(p), vcap);
-  c.text(0.5 * w, below + 1.3 * l.fs,
+  c.text((l.left + l.right) / 2, below + 1.3 * l.fs,
          Str(kStrNormal) + " " + Str(kStrOrder) + " " + Str(kStrScale) + "   (" + Str(kStrMedian) + " = " +
              Str(kStrFiftyPercent) + ")",
          ptick);
@@ -793,20 +970,25 @@ void PlotForm::DrawProbabilityPaper(Canvas& c, double w, double h, const std::st
   c.text(l.left - 0.4 * l.fs, Y(vN), LblCm.text, cl);
 
   // Limit lines.
-  if (p.loqLine) horizontalLimit(c, l, (0.7 * p.loqPosition + 0.2) * h, p.loqLabel, kLoqColour);
-  if (p.urrLine) horizontalLimit(c, l, (0.7 * p.urrPosition + 0.2) * h, p.urrLabel, kUrrColour);
+  std::vector<Bounds> taken = takenByDevelopment(l);
+  if (p.loqLine) taken.push_back(horizontalLimit(c, l, (0.7 * p.loqPosition + 0.2) * h, p.loqLabel, kLoqColour));
+  if (p.urrLine) taken.push_back(horizontalLimit(c, l, (0.7 * p.urrPosition + 0.2) * h, p.urrLabel, kUrrColour));
 
-  // Data points, then the line kept inside the band of the data.
+  // Data points, the OELV, then the line kept inside the band of the data.
   if (p.censoredMarks.empty()) {
     for (int i = 1; i <= n; ++i) {
       const double x = X(PlottingPosition(p.s, n, i)), y = Y(p.values[static_cast<std::size_t>(i)]);
-      if (finite(x) && finite(y)) c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+      if (finite(x) && finite(y)) {
+        c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+        taken.push_back({x - kBox, y - kBox, x + kBox, y + kBox});
+      }
     }
   }
   for (const PlotPicture::CensoredMark& m : p.censoredMarks) {
     // Inside the frame: a position beyond the outermost rank stays at the edge.
     const double x = X(std::clamp(m.z, -s1, s1)), y = Y(m.value);
     if (!finite(x) || !finite(y)) continue;
+    taken.push_back({x - kBox, y - kBox, x + kBox, y + kBox});
     if (m.detected) {
       c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
     } else {
@@ -816,6 +998,7 @@ void PlotForm::DrawProbabilityPaper(Canvas& c, double w, double h, const std::st
       c.line(x - kBox, y + kBox, x - kBox, y - kBox, kBlack);
     }
   }
+  drawOelv(c, l, p, true, Y(p.oelvValue), taken);
   double z0 = -s1, z1 = s1;
   if (p.fit.ok && clipLine(p.fit.intercept, p.fit.slope, p.values[1], vN, z0, z1))
     c.line(X(z0), Y(p.fit.intercept + p.fit.slope * z0), X(z1), Y(p.fit.intercept + p.fit.slope * z1), kBlue, 2);
@@ -823,14 +1006,14 @@ void PlotForm::DrawProbabilityPaper(Canvas& c, double w, double h, const std::st
 
 void PlotForm::DrawInversePaper(Canvas& c, double w, double h, const std::string& code) const {
   const PlotPicture& p = pic_;
-  const Layout l = layoutOf(w, h);
+  const Layout l = layoutOf(w, h, p, developmentBlock(LblOntwikkel, h).width());
   const int n = p.n;
   const bool ok = n >= 3 && (int)p.values.size() > n && p.s.size() > 1 && p.s[1] > 0;
   const double s1 = ok ? p.s[1] : 1;
   const double v1 = ok ? p.values[1] : 0;
   const double range = p.transfRange;
   // Values across (lowest at the left), positions upwards (rank N at the top).
-  auto X = [&](double v) { return range > 0 ? 0.2 * w + 0.6 * w * (v - v1) / range : 0.5 * w; };
+  auto X = [&](double v) { return range > 0 ? l.dataLeft + l.span() * (v - v1) / range : l.middle(); };
   auto Y = [&](double z) { return 0.2 * h + (0.35 - 0.35 * z / s1) * h; };
 
   std::vector<std::pair<double, double>> takenX, takenY;
@@ -841,7 +1024,7 @@ void PlotForm::DrawInversePaper(Canvas& c, double w, double h, const std::string
     const double cHigh = std::max(p.raw[1], p.raw[static_cast<std::size_t>(n)]);
     for (double conc : concentrationTicks(code, cLow, cHigh)) {
       const double x = X(Transform(code, conc));
-      if (!finite(x) || x < 0.2 * w - 1 || x > 0.8 * w + 1) continue;
+      if (!finite(x) || x < l.dataLeft - 1 || x > l.dataRight + 1) continue;
       c.line(x, l.top, x, l.bottom, kGridColour);
       const std::string label = axisNumber(conc);
       const double half = ApproxTextWidth(label, l.fs) / 2 + 0.4 * l.fs;
@@ -869,16 +1052,21 @@ void PlotForm::DrawInversePaper(Canvas& c, double w, double h, const std::string
   TextStyle vcap = style(l.fs, HAlign::Centre, VAlign::Top);
   vcap.vertical = true;
   c.text(0.012 * w, (l.top + l.bottom) / 2, Str(kStrNormal) + " " + Str(kStrOrder) + " " + Str(kStrScale), vcap);
-  c.text(0.5 * w, below + 1.3 * l.fs, valueCaption(p), vtick);
+  c.text((l.left + l.right) / 2, below + 1.3 * l.fs, valueCaption(p), vtick);
   drawTexts(c, l, p, cumulativeTitle(p));
   if (!ok) return;
 
-  if (p.loqLine) verticalLimit(c, l, X(Transform(code, p.loq)), p.loqLabel, kLoqColour);
-  if (p.urrLine) verticalLimit(c, l, X(Transform(code, p.urr)), p.urrLabel, kUrrColour);
+  std::vector<Bounds> taken = takenByDevelopment(l);
+  if (p.loqLine) taken.push_back(verticalLimit(c, l, X(Transform(code, p.loq)), p.loqLabel, kLoqColour));
+  if (p.urrLine) taken.push_back(verticalLimit(c, l, X(Transform(code, p.urr)), p.urrLabel, kUrrColour));
   for (int i = 1; i <= n; ++i) {
     const double x = X(p.values[static_cast<std::size_t>(i)]), y = Y(PlottingPosition(p.s, n, i));
-    if (finite(x) && finite(y)) c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+    if (finite(x) && finite(y)) {
+      c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+      taken.push_back({x - kBox, y - kBox, x + kBox, y + kBox});
+    }
   }
+  drawOelv(c, l, p, false, X(p.oelvValue), taken);
   double z0 = -s1, z1 = s1;
   if (p.fit.ok && clipLine(p.fit.intercept, p.fit.slope, v1, p.values[static_cast<std::size_t>(n)], z0, z1))
     c.line(X(p.fit.intercept + p.fit.slope * z0), Y(z0), X(p.fit.intercept + p.fit.slope * z1), Y(z1), kBlue, 2);
@@ -887,7 +1075,7 @@ void PlotForm::DrawInversePaper(Canvas& c, double w, double h, const std::string
 void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string& codeIn) const {
   const PlotPicture& p = pic_;
   const std::string code = EffectiveTransfCode(codeIn);
-  const Layout l = layoutOf(w, h);
+  const Layout l = layoutOf(w, h, p, developmentBlock(LblOntwikkel, h).width());
   const int n = p.n;
   const bool ok = n >= 3 && (int)p.values.size() > n;
   const bool logScale = IsLogCode(code);
@@ -911,7 +1099,7 @@ void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string&
   // The probability axis from 0.1 % to 99.9 %, wider when the positions need it.
   const double zFirst = ok ? zOfLowerTail(0.625 / (n + 0.25)) : -3;
   const double zmax = std::max(-zOfLowerTail(0.001), std::fabs(zFirst));
-  auto X = [&](double v) { return 0.2 * w + 0.6 * w * (v - xa) / (xb - xa); };
+  auto X = [&](double v) { return l.dataLeft + l.span() * (v - xa) / (xb - xa); };
   auto Y = [&](double z) { return 0.2 * h + 0.7 * h * (zmax - z) / (2 * zmax); };
 
   std::vector<std::pair<double, double>> takenX, takenY;
@@ -931,7 +1119,7 @@ void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string&
     }
     for (double conc : marks) {
       const double x = X(Transform(code, conc));
-      if (!finite(x) || x < 0.2 * w - 1 || x > 0.8 * w + 1) continue;
+      if (!finite(x) || x < l.dataLeft - 1 || x > l.dataRight + 1) continue;
       c.line(x, l.top, x, l.bottom, kGridColour);
       const std::string label = logScale ? GeneralText(conc) : axisNumber(conc);
       const double half = ApproxTextWidth(label, l.fs) / 2 + 0.4 * l.fs;
@@ -949,19 +1137,24 @@ void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string&
   TextStyle vcap = style(l.fs, HAlign::Centre, VAlign::Top);
   vcap.vertical = true;
   c.text(0.012 * w, (l.top + l.bottom) / 2, Str(kStrProbabilityAxis) + "   " + Str(kStrPkTimes100), vcap);
-  c.text(0.5 * w, below + 1.3 * l.fs,
+  c.text((l.left + l.right) / 2, below + 1.3 * l.fs,
          Str(kStrExposureXk) + (p.unit.empty() ? std::string() : " (" + p.unit + ")"), xtick);
   drawTexts(c, l, p, cumulativeTitle(p));
   if (!ok) return;
 
-  if (p.loqLine) verticalLimit(c, l, X(Transform(code, p.loq)), p.loqLabel, kLoqColour);
-  if (p.urrLine) verticalLimit(c, l, X(Transform(code, p.urr)), p.urrLabel, kUrrColour);
+  std::vector<Bounds> taken = takenByDevelopment(l);
+  if (p.loqLine) taken.push_back(verticalLimit(c, l, X(Transform(code, p.loq)), p.loqLabel, kLoqColour));
+  if (p.urrLine) taken.push_back(verticalLimit(c, l, X(Transform(code, p.urr)), p.urrLabel, kUrrColour));
   // Result k at Pk = (k - 0.375)/(N + 0.25).
   for (int k = 1; k <= n; ++k) {
     const double z = zOfLowerTail((k - 0.375) / (n + 0.25));
     const double x = X(p.values[static_cast<std::size_t>(k)]), y = Y(z);
-    if (finite(x) && finite(y)) c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+    if (finite(x) && finite(y)) {
+      c.filledBox(x - kBox, y - kBox, x + kBox, y + kBox, kBlack);
+      taken.push_back({x - kBox, y - kBox, x + kBox, y + kBox});
+    }
   }
+  taken.push_back(drawOelv(c, l, p, false, X(Transform(code, p.oelvRaw)), taken));
   if (!p.fit.ok) return;
   const double a = p.fit.intercept, b = p.fit.slope;
   double z0 = zFirst, z1 = -zFirst;  // positions of P1 and PN
@@ -977,7 +1170,31 @@ void PlotForm::DrawAnnexEPaper(Canvas& c, double w, double h, const std::string&
     if (!finite(x) || x < l.left || x > l.right) continue;
     c.line(x - kBox * 2, y, x + kBox * 2, y, kMarkColour, 2);
     c.line(x, y - kBox * 2, x, y + kBox * 2, kMarkColour, 2);
-    c.text(x + 0.5 * l.fs, y - 0.4 * l.fs, Str(id), ms);
+    taken.push_back({x - kBox * 2, y - kBox * 2, x + kBox * 2, y + kBox * 2});
+    // The label beside the mark where it covers no data point and no other label:
+    // above left first (the data rise to the right), then below right, above right,
+    // below left.
+    const double dx = 0.5 * l.fs, dy = 0.4 * l.fs;
+    const std::pair<HAlign, VAlign> places[] = {{HAlign::Right, VAlign::Bottom}, {HAlign::Left, VAlign::Top},
+                                                {HAlign::Left, VAlign::Bottom}, {HAlign::Right, VAlign::Top}};
+    std::vector<Bounds> candidates;
+    std::vector<std::pair<double, double>> anchors;
+    for (const auto& [ha, va] : places) {
+      TextStyle t = ms;
+      t.align = ha;
+      t.valign = va;
+      const double ax = ha == HAlign::Right ? x - dx : x + dx, ay = va == VAlign::Bottom ? y - dy : y + dy;
+      Bounds b = TextBounds(ax, ay, Str(id), t);
+      // Outside the frame counts as taken.
+      if (b.x0 < l.left || b.x1 > l.right || b.y0 < l.top || b.y1 > l.bottom) b = {-1e300, -1e300, 1e300, 1e300};
+      candidates.push_back(b);
+      anchors.emplace_back(ax, ay);
+    }
+    const std::size_t at = freestPlace(candidates, taken);
+    ms.align = places[at].first;
+    ms.valign = places[at].second;
+    c.text(anchors[at].first, anchors[at].second, Str(id), ms);
+    taken.push_back(TextBounds(anchors[at].first, anchors[at].second, Str(id), ms));
   }
 }
 

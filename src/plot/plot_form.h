@@ -53,6 +53,14 @@ struct PlotPicture {
     bool detected = true;
   };
   std::vector<CensoredMark> censoredMarks;
+  // The OELV, when one is set: drawn as a labelled line across the frame when it
+  // lies within the data band or less than 4 % of it beyond; otherwise a note says
+  // on which side of the scale it lies.
+  enum class Oelv { None, OnScale, Above, Below };
+  Oelv oelv = Oelv::None;
+  double oelvValue = 0;        // transformed
+  double oelvRaw = 0;
+  std::string oelvText;        // "OELV = 1 mg/m3"
 };
 
 class PlotForm : public Screen {
@@ -169,6 +177,9 @@ class PlotForm : public Screen {
 std::string TrimmedText(const std::string& text);
 std::vector<std::string> PictureLines(const std::string& text);
 double PictureFontSize(double h);
+// A line broken at blanks into lines no wider than `width` user units at font
+// height `size` (a word longer than the width stays whole on its own line).
+std::vector<std::string> WrappedLines(const std::string& line, double size, double width);
 
 // The text block of the pictures' right-hand side: "QUORIDEX", "date: " d mmm yyyy,
 // "time : " hh:mm:ss and the window text, one per line (joined by `cr`).

@@ -159,7 +159,8 @@ std::string SavePictureSvg(const std::string& path, int pixelWidth, int pixelHei
 }
 
 std::string PictureFilter() {
-  return Str(kStrPicFilterPng) + "|" + Str(kStrPicFilterBmp) + "|" + Str(kStrPicFilterSvg);
+  return Str(kStrPicFilterPng) + "|" + Str(kStrPicFilterPng300) + "|" + Str(kStrPicFilterSvg) + "|" +
+         Str(kStrPicFilterBmp);
 }
 
 std::string PicturePath(const std::string& typed, const std::string& filter, int chosen) {
@@ -183,8 +184,9 @@ std::string SavePictureCommand(Host& host, const PictureWriter& writer) {
   request.filter = PictureFilter();
   const std::string path = PicturePath(host.saveFileDialog(request), request.filter, host.chosenFilter());
   if (path.empty()) return {};
+  const int dpi = host.chosenFilter() == kPictureFilterPng300 ? kPrintDpi : kScreenDpi;
   host.setBusy(true);
-  const std::string failure = writer ? writer(path) : Str(kStrPicNoFileName);
+  const std::string failure = writer ? writer(path, dpi) : Str(kStrPicNoFileName);
   host.setBusy(false);
   if (!failure.empty()) {
     host.messageBox(Str(kStrPicNotSaved) + failure, Str(kStrSavePicture), MsgButtons::Ok, MsgIcon::Warning);

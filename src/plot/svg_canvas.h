@@ -46,14 +46,24 @@ std::string WriteWholeFile(const std::string& path, const std::string& content);
 std::string SavePictureSvg(const std::string& path, int pixelWidth, int pixelHeight,
                            const std::function<void(Canvas&)>& paint);
 
-// The filter of the picture save dialogs: the bitmap first, then PNG and SVG.
+// The filter of the picture save dialogs: PNG at the screen's resolution (the
+// default), PNG at 300 dots per inch, SVG, and the bitmap (BMP).
 std::string PictureFilter();
+// The entries of PictureFilter().
+enum PictureFilterEntry { kPictureFilterPng = 0, kPictureFilterPng300 = 1, kPictureFilterSvg = 2, kPictureFilterBmp = 3 };
 
-// Writes a picture to the path the user chose; returns "" or the reason of a failure.
-using PictureWriter = std::function<std::string(const std::string& path)>;
+// The resolution of the pictures on screen and of the fine PNG, in dots per inch.
+inline constexpr int kScreenDpi = 96;
+inline constexpr int kPrintDpi = 300;
+
+// Writes a picture to the path the user chose at `dpi` dots per inch (a bitmap
+// format drawn that much finer than on screen; SVG ignores it); returns "" or the
+// reason of a failure.
+using PictureWriter = std::function<std::string(const std::string& path, int dpi)>;
 
 // "Save Picture": the save dialog with PictureFilter(); with a file name the busy
-// pointer is shown while `writer` saves, and a failure is reported in a warning box.
+// pointer is shown while `writer` saves (at 300 dots per inch when that PNG entry
+// was chosen, else at the screen's), and a failure is reported in a warning box.
 // Returns the path written, or "" when cancelled or failed.
 std::string SavePictureCommand(Host& host, const PictureWriter& writer);
 // The path a picture is written to: the typed path when its extension names a

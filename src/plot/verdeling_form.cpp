@@ -183,6 +183,12 @@ void VerdelingForm::DrawDistribution() {
   for (std::string& line : p.heading)
     for (std::size_t at = line.find("&&"); at != std::string::npos; at = line.find("&&", at + 1)) line.erase(at, 1);
   p.rightText = RightHandText(Str(window), st.Cr);
+  p.gm = valid ? gm : 0;
+  p.unit = trimmed(st.Unit);
+  // The descriptive statistics' picture shows the OELV too when one is set (its
+  // label stays with the screens that judge it).
+  if (valid && p.caller == DensityPicture::Caller::Descriptive && st.LimitsOk && h > 0)
+    p.marks.push_back({h / gm, kOelvColour, {Str(kStrOelv), shown(h)}});
   LblKoptekst.text.clear();
   for (std::size_t i = 0; i < p.heading.size(); ++i) LblKoptekst.text += (i ? st.Cr : "") + p.heading[i];
   LblRightTxt.text = p.rightText;
@@ -190,27 +196,88 @@ void VerdelingForm::DrawDistribution() {
   pic_ = std::move(p);
 }
 
+namespace {
+
+// Concentrations for the numbers of the x axis: multiples of a 1-2-5 step from 0
+// up to `top`, at most eight.
+std::vector<double> axisSteps(double top) {
+  std::vector<double> out;
+  if (!(top > 0) || !finite(top)) return out;
+  const double raw = top / 8;
+  const double decade = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = 10 * decade;
+  for (double m : {1.0, 2.0, 5.0})
+    if (m * decade >= raw) {
+      step = m * decade;
+      break;
+    }
+  for (int k = 0; k * step <= top * (1 + 1e-12) && k <= 10; ++k) out.push_back(k * step);
+  return out;
+}
+
+}  // namespace
+
 void VerdelingForm::Paint(Canvas& c) const {
   const DensityPicture& p = pic_;
   const double aw = std::max(c.pixelWidth(), 1) * kTwipsPerPixel;
   const double ah = std::max(c.pixelHeight(), 1) * kTwipsPerPixel;
   c.setScale(aw, ah);
   c.clear(kWhite);
-  const Geometry g = geometryOf(aw, ah);
-  const double right = g.ox + 0.9 * g.W, bottom = g.bottom();
+  Geometry g = geometryOf(aw, ah);
+  const double right = g.ox + 0.9 * g.W;
 
-  // Heading (Arial), fitted to the width left of the right-hand block.
+  // The labels of the marks go below the axis numbers, in as many rows as keep
+  // them apart; the band of the density shrinks to leave room for them and the
+  // axis caption.
+  std::vector<DensityMark> marks = p.marks;
+  std::stable_sort(marks.begin(), marks.end(), [](const DensityMark& a, const DensityMark& b) { return a.x < b.x; });
+  std::vector<std::vector<std::pair<double, double>>> rows;
+  std::vector<std::size_t> rowOf;
+  for (const DensityMark& m : marks) {
+    if (!finite(m.x) || m.x <= 0 || m.x > p.xmax) {
+      rowOf.push_back(0);
+      continue;
+    }
+    const double X = g.X(m.x, p.xmax);
+    double half = 0;
+    for (const std::string& line : m.label) half = std::max(half, ApproxTextWidth(line, g.fs) / 2 + 0.3 * g.fs);
+    std::size_t row = 0;
+    for (;; ++row) {
+      if (row == rows.size()) rows.emplace_back();
+      bool free = true;
+      for (const auto& [a, b] : rows[row])
+        if (X - half < b && a < X + half) free = false;
+      if (free) break;
+    }
+    rows[row].emplace_back(X - half, X + half);
+    rowOf.push_back(row);
+  }
+  const double numbers = p.gm > 0 ? 1.4 * g.fs : 0;
+  const double below = numbers + 0.3 * g.fs + static_cast<double>(rows.size()) * 2.6 * g.fs + 1.5 * g.fs;
+  if (g.bottom() > ah - below) g.H = std::max(0.3 * ah, (ah - below - g.oy) / 0.9);
+
+  // Heading (Arial) left of the right-hand block: smaller to fit, not below 8
+  // points, a line still too long broken at blanks; the band of the density
+  // starts below it.
   TextStyle hs;
   hs.family = "Arial";
-  std::size_t longest = 1;
-  for (const std::string& line : p.heading) longest = std::max(longest, line.size());
-  hs.size = std::min(g.fs * 1.05, 0.78 * aw / (0.55 * static_cast<double>(longest)));
+  double longest = 1;
+  for (const std::string& line : p.heading) longest = std::max(longest, ApproxTextWidth(line, 1.0));
+  hs.size = std::max(kPictureMinFontSize, std::min(g.fs * 1.05, 0.79 * aw / longest));
   double y = 0.015 * ah;
   for (std::size_t i = 0; i < p.heading.size(); ++i) {
     hs.bold = i == 0;
-    c.text(0.02 * aw, y, p.heading[i], hs);
-    y += 1.25 * hs.size;
+    for (const std::string& part : WrappedLines(p.heading[i], hs.size, 0.79 * aw)) {
+      c.text(0.02 * aw, y, part, hs);
+      y += 1.25 * hs.size;
+    }
   }
+  if (y + 0.5 * g.fs > g.oy) {
+    const double keep = g.bottom();
+    g.oy = y + 0.5 * g.fs;
+    g.H = std::max(0.2 * ah, (keep - g.oy) / 0.9);
+  }
+  const double bottom = g.bottom();
   TextStyle rs;
   rs.size = g.fs;
   double ry = 0.015 * ah;
@@ -233,6 +300,29 @@ void VerdelingForm::Paint(Canvas& c) const {
   vcap.vertical = true;
   c.text(0.005 * aw, (g.oy + bottom) / 2, Str(kStrDensityAxis), vcap);
 
+  // The concentrations along the axis, and its caption in the series' unit.
+  if (p.gm > 0) {
+    TextStyle ns;
+    ns.size = g.fs;
+    ns.align = HAlign::Centre;
+    double lastRight = -HUGE_VAL;
+    for (double conc : axisSteps(p.xmax * p.gm)) {
+      const double X = g.X(conc / p.gm, p.xmax);
+      const std::string label = GeneralText(conc);
+      const double half = ApproxTextWidth(label, g.fs) / 2;
+      c.line(X, bottom, X, bottom + 0.3 * g.fs, kBlack);
+      if (X - half < lastRight + 0.5 * g.fs) continue;
+      c.text(X, bottom + 0.3 * g.fs, label, ns);
+      lastRight = X + half;
+    }
+    TextStyle xs;
+    xs.size = g.fs;
+    xs.align = HAlign::Centre;
+    xs.valign = VAlign::Bottom;
+    c.text((g.ox + right) / 2, ah - 0.2 * g.fs,
+           Str(kStrConcentration) + " " + (p.unit.empty() ? Str(kStrNoUnits) : Str(kStrIn) + p.unit), xs);
+  }
+
   // Density: blue points at x0, x0 GSD^0.01, ... up to xmax, joined by a line.
   if (p.curve) {
     const double s = p.s;
@@ -253,31 +343,29 @@ void VerdelingForm::Paint(Canvas& c) const {
     }
   }
 
+  // A mark beyond the end of the axis (the OELV far above the distribution) is
+  // named above the end caption.
+  double noteY = bottom - 1.4 * g.fs;
+  for (const DensityMark& m : marks) {
+    if (!(m.x > p.xmax) || !finite(m.x) || m.label.size() < 2) continue;
+    TextStyle ns = cap;
+    ns.colour = m.colour;
+    c.text(right, noteY, m.label[0] + " = " + m.label[1] + " >", ns);
+    noteY -= 1.25 * g.fs;
+  }
+
   // Marks from the x axis up to 0.1 H below the top of the band, labels below the
-  // axis in as many rows as keep them apart.
-  std::vector<std::vector<std::pair<double, double>>> rows;
+  // axis numbers in their rows.
   TextStyle ls;
   ls.size = g.fs;
   ls.align = HAlign::Centre;
-  std::vector<DensityMark> marks = p.marks;
-  std::stable_sort(marks.begin(), marks.end(), [](const DensityMark& a, const DensityMark& b) { return a.x < b.x; });
-  for (const DensityMark& m : marks) {
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const DensityMark& m = marks[i];
     if (!finite(m.x) || m.x <= 0 || m.x > p.xmax) continue;
     const double X = g.X(m.x, p.xmax);
     c.line(X, bottom, X, 0.1 * g.H + g.oy, m.colour, 2);
-    double half = 0;
-    for (const std::string& line : m.label) half = std::max(half, ApproxTextWidth(line, g.fs) / 2 + 0.3 * g.fs);
-    std::size_t row = 0;
-    for (;; ++row) {
-      if (row == rows.size()) rows.emplace_back();
-      bool free = true;
-      for (const auto& [a, b] : rows[row])
-        if (X - half < b && a < X + half) free = false;
-      if (free || row >= 3) break;
-    }
-    rows[row].emplace_back(X - half, X + half);
     ls.colour = m.colour == kGreen ? 0x008000u : m.colour;
-    double ly = bottom + 0.3 * g.fs + static_cast<double>(row) * 2.6 * g.fs;
+    double ly = bottom + numbers + 0.3 * g.fs + static_cast<double>(rowOf[i]) * 2.6 * g.fs;
     for (const std::string& line : m.label) {
       c.text(X, ly, line, ls);
       ly += 1.25 * g.fs;
@@ -286,7 +374,7 @@ void VerdelingForm::Paint(Canvas& c) const {
 }
 
 std::string VerdelingForm::MenuSavePictureClick(const PictureWriter& writer) {
-  PictureWriter svg = [this](const std::string& path) {
+  PictureWriter svg = [this](const std::string& path, int) {
     return SavePictureSvg(path, pixelWidth_, pixelHeight_, [this](Canvas& c) { Paint(c); });
   };
   const std::string path = SavePictureCommand(host_, writer ? writer : svg);

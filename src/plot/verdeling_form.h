@@ -35,6 +35,8 @@ struct DensityPicture {
   std::vector<std::string> heading;
   std::string rightText;
   std::vector<DensityMark> marks;
+  double gm = 0;               // the GM: x times the GM is the concentration of the axis
+  std::string unit;            // the series' unit, for the axis caption
 };
 
 class VerdelingForm : public Screen {

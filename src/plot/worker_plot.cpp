@@ -59,33 +59,42 @@ LogAxis WorkerPictureAxis(const WorkerPictureData& data) {
 }
 
 void DrawWorkerPicture(Canvas& canvas, const WorkerPictureData& data) {
-  const double width = canvas.pixelWidth() * kTwipsPerPixel;
-  const double height = canvas.pixelHeight() * kTwipsPerPixel;
+  const double width = std::max(canvas.pixelWidth(), 1) * kTwipsPerPixel;
+  const double height = std::max(canvas.pixelHeight(), 1) * kTwipsPerPixel;
   canvas.setScale(width, height);
   canvas.clear(kWhite);
   const LogAxis axis = WorkerPictureAxis(data);
   const size_t k = data.workers.size();
 
+  // Texts of at least 8 points, larger with the picture; the margins follow the texts.
   TextStyle small;
-  small.size = 150;
+  small.size = std::max(kPictureMinFontSize, height / 60);
+  const double fs = small.size;
+  double tickWidth = 0;
+  for (double t : axis.ticks) tickWidth = std::max(tickWidth, ApproxTextWidth(GeneralText(t), fs));
+  double captionWidth = ApproxTextWidth("— " + data.workerGmCaption, fs);
+  if (data.groupGm > 0) captionWidth = std::max(captionWidth, ApproxTextWidth(data.groupGmCaption, fs));
+  if (data.oelv > 0) captionWidth = std::max(captionWidth, ApproxTextWidth(data.oelvCaption, fs));
+  const double left = std::min(0.3 * width, 1.6 * fs + tickWidth + 0.8 * fs);
+  const double right = std::max(0.6 * width, width - captionWidth - 0.8 * fs);
+  const double top = 2.2 * fs;
   // Room for the worker names below: turned when they do not fit their columns.
   double longest = 0;
-  for (const std::string& w : data.workers) longest = std::max(longest, ApproxTextWidth(w, small.size));
-  const double left = 1300, right = width - 1400, top = 700;
-  const double slot = k > 0 ? (right - left) / k : right - left;
+  for (const std::string& w : data.workers) longest = std::max(longest, ApproxTextWidth(w, fs));
+  const double slot = k > 0 ? (right - left) / static_cast<double>(k) : right - left;
   const bool turned = longest > 0.9 * slot;
-  const double bottom = height - (turned ? std::min(longest, height / 3) + 400 : 700);
+  const double bottom = height - (turned ? std::min(longest, height / 3) + 1.2 * fs : 2.0 * fs);
 
-  TextStyle title;
-  title.size = 210;
+  TextStyle title = small;
+  title.size = 1.3 * fs;
   title.bold = true;
   title.align = HAlign::Centre;
-  canvas.text((left + right) / 2, 150, data.title, title);
+  canvas.text((left + right) / 2, 0.3 * fs, data.title, title);
 
   const double lnLo = std::log(axis.lo), lnHi = std::log(axis.hi);
   auto yOf = [&](double v) { return bottom - (std::log(v) - lnLo) / (lnHi - lnLo) * (bottom - top); };
 
-  // Frame, ticks and their labels.
+  // Frame, ticks and their labels (a label that would touch the one above is left out).
   canvas.line(left, top, right, top, kBlack);
   canvas.line(left, bottom, right, bottom, kBlack);
   canvas.line(left, top, left, bottom, kBlack);
@@ -93,23 +102,26 @@ void DrawWorkerPicture(Canvas& canvas, const WorkerPictureData& data) {
   TextStyle tick = small;
   tick.align = HAlign::Right;
   tick.valign = VAlign::Middle;
+  double lastLabel = HUGE_VAL;
   for (double t : axis.ticks) {
     const double y = yOf(t);
     canvas.line(left - 80, y, left, y, kBlack);
     canvas.line(left, y, right, y, 0xE0E0E0u);
-    canvas.text(left - 120, y, GeneralText(t), tick);
+    if (lastLabel - y < 1.1 * fs) continue;
+    canvas.text(left - 0.5 * fs, y, GeneralText(t), tick);
+    lastLabel = y;
   }
   TextStyle unit = small;
   unit.vertical = true;
   unit.align = HAlign::Centre;
-  canvas.text(200, (top + bottom) / 2, data.unit, unit);
+  canvas.text(0.3 * fs, (top + bottom) / 2, data.unit, unit);
 
   // The columns: results as crosses, the worker's GM as a bar across the column.
   TextStyle name = small;
   name.align = turned ? HAlign::Right : HAlign::Centre;
   name.vertical = turned;
   for (size_t i = 0; i < k; ++i) {
-    const double cx = left + (i + 0.5) * slot;
+    const double cx = left + (static_cast<double>(i) + 0.5) * slot;
     const double arm = std::min(60.0, slot / 4);
     if (i < data.values.size()) {
       for (double v : data.values[i]) {
@@ -123,27 +135,36 @@ void DrawWorkerPicture(Canvas& canvas, const WorkerPictureData& data) {
       const double y = yOf(data.workerGm[i]);
       canvas.line(cx - slot * 0.35, y, cx + slot * 0.35, y, kBlue, 2);
     }
-    canvas.text(cx, bottom + 120, data.workers[i], name);
+    canvas.text(cx, bottom + 0.5 * fs, data.workers[i], name);
   }
 
-  // The group's GM and the OELV across the plot, captioned at the right.
+  // The group's GM and the OELV across the plot, captioned at the right; the
+  // captions move apart when the two lines lie close, and keep below the legend.
   TextStyle caption = small;
-  caption.valign = VAlign::Middle;
-  if (data.groupGm > 0) {
-    const double y = yOf(data.groupGm);
-    canvas.line(left, y, right, y, kGrey, 1);
-    caption.colour = kGrey;
-    canvas.text(right + 80, y, data.groupGmCaption, caption);
-  }
-  if (data.oelv > 0) {
-    const double y = yOf(data.oelv);
-    canvas.line(left, y, right, y, kRed, 2);
-    caption.colour = kRed;
-    canvas.text(right + 80, y, data.oelvCaption, caption);
-  }
   caption.colour = kBlue;
   caption.valign = VAlign::Top;
-  canvas.text(right + 80, top, "— " + data.workerGmCaption, caption);
+  canvas.text(right + 0.5 * fs, top, "— " + data.workerGmCaption, caption);
+  caption.valign = VAlign::Middle;
+  double yGroup = data.groupGm > 0 ? yOf(data.groupGm) : 0, yOelv = data.oelv > 0 ? yOf(data.oelv) : 0;
+  double capGroup = std::max(yGroup, top + 1.7 * fs), capOelv = std::max(yOelv, top + 1.7 * fs);
+  if (data.groupGm > 0 && data.oelv > 0 && std::fabs(capGroup - capOelv) < 1.2 * fs) {
+    // The upper one moves up (or, at the legend, the lower one down).
+    double& upper = capGroup <= capOelv ? capGroup : capOelv;
+    double& lower = capGroup <= capOelv ? capOelv : capGroup;
+    const double mid = (upper + lower) / 2;
+    upper = std::max(top + 1.7 * fs, mid - 0.6 * fs);
+    lower = upper + 1.2 * fs;
+  }
+  if (data.groupGm > 0) {
+    canvas.line(left, yGroup, right, yGroup, kGrey, 1);
+    caption.colour = kGrey;
+    canvas.text(right + 0.5 * fs, capGroup, data.groupGmCaption, caption);
+  }
+  if (data.oelv > 0) {
+    canvas.line(left, yOelv, right, yOelv, kRed, 2);
+    caption.colour = kRed;
+    canvas.text(right + 0.5 * fs, capOelv, data.oelvCaption, caption);
+  }
 }
 
 }  // namespace qdx

@@ -65,8 +65,8 @@ AssessWidget::AssessWidget(AssessForm& form, QWidget* parent) : ScreenWidget(for
   onTrigger(MenuLog, [this] { f_.MenuLogClick(); });
   onTrigger(MenuWorkers, [this] { f_.MenuWorkersClick(); });
   onTrigger(MenuSavePicture, [this] {
-    f_.MenuSavePictureClick([this](const std::string& path) {
-      return SavePictureFile(path, PicWorkers->width(), PicWorkers->height(), [this](Canvas& c) { f_.PaintWorkers(c); });
+    f_.MenuSavePictureClick([this](const std::string& path, int dpi) {
+      return SavePictureFile(path, PicWorkers->width(), PicWorkers->height(), [this](Canvas& c) { f_.PaintWorkers(c); }, dpi);
     });
   });
 }

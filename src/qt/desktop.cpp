@@ -26,6 +26,7 @@
 #include "qt/qt_printer.h"
 #include "qt/report_export.h"
 #include "ui/print_menu.h"
+#include "files/log_file.h"
 #include "qt/help_window.h"
 #include "qt/about_dialog.h"
 #include "qt/options_dialog.h"
@@ -138,14 +139,14 @@ void Desktop::wirePrinting() {
   on(uclWidget->MenuFormPrint, form);
   on(bayesWidget->MenuFormPrint, form);
   on(bayesWidget->MenuReportPrint,
-     [this] { ReportToPrinter(*printer, host, bayes.caption, bayes.ReportLines()); });
-  on(dataWidget->menuPrintgrid, [this] { GridToPrinter(*printer, host, data); });
+     [this] { ReportToPrinter(*printer, host, bayes.caption, bayes.ReportLines(), PrintHeader(state, LogDate())); });
+  on(dataWidget->menuPrintgrid, [this] { GridToPrinter(*printer, host, data, PrintHeader(state, LogDate())); });
   on(descriptWidget->MenuReportPrint,
-     [this] { ReportToPrinter(*printer, host, descript.caption, descript.ReportLines()); });
+     [this] { ReportToPrinter(*printer, host, descript.caption, descript.ReportLines(), PrintHeader(state, LogDate())); });
   on(testsWidget->MenuPrint,
-     [this] { ReportToPrinter(*printer, host, tests.caption, tests.ReportLines()); });
+     [this] { ReportToPrinter(*printer, host, tests.caption, tests.ReportLines(), PrintHeader(state, LogDate())); });
   on(uclWidget->MenuReportPrint,
-     [this] { ReportToPrinter(*printer, host, ucl.caption, ucl.ReportLines()); });
+     [this] { ReportToPrinter(*printer, host, ucl.caption, ucl.ReportLines(), PrintHeader(state, LogDate())); });
   // The tests screen's report command follows its print menu as it opens.
   connect(testsWidget->MenuReport, &QMenu::aboutToShow, this,
                    [this] { ScreenWidget::forward([this] { tests.OpenReportMenu(); }); });

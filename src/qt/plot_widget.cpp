@@ -121,8 +121,8 @@ PlotWidget::PlotWidget(PlotForm& form, QWidget* parent) : ScreenWidget(form, par
 
   MenuSavePicture = new QAction(this);
   onTrigger(MenuSavePicture, [this] {
-    f_.MenuSavePictureClick([this](const std::string& path) {
-      return SavePictureFile(path, PicPlot->width(), PicPlot->height(), [this](Canvas& c) { f_.Paint(c); });
+    f_.MenuSavePictureClick([this](const std::string& path, int dpi) {
+      return SavePictureFile(path, PicPlot->width(), PicPlot->height(), [this](Canvas& c) { f_.Paint(c); }, dpi);
     });
   });
 }

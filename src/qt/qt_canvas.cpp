@@ -80,26 +80,34 @@ void QtCanvas::text(double x, double y, const std::string& t, const TextStyle& s
   p_.restore();
 }
 
-QImage PaintedImage(int w, int h, const PaintFunction& paint) {
-  QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+QImage PaintedImage(int w, int h, const PaintFunction& paint, int dpi) {
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  const double factor = dpi > kScreenDpi ? static_cast<double>(dpi) / kScreenDpi : 1.0;
+  QImage image(static_cast<int>(std::lround(w * factor)), static_cast<int>(std::lround(h * factor)),
+               QImage::Format_RGB32);
   image.fill(Qt::white);
+  const int dotsPerMeter = static_cast<int>(std::lround((factor > 1 ? dpi : kScreenDpi) / 0.0254));
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
   QPainter painter(&image);
-  QtCanvas canvas(painter, image.width(), image.height());
+  painter.scale(factor, factor);
+  QtCanvas canvas(painter, w, h);
   if (paint) paint(canvas);
   return image;
 }
 
-std::string SavePictureFile(const std::string& path, int w, int h, const PaintFunction& paint) {
+std::string SavePictureFile(const std::string& path, int w, int h, const PaintFunction& paint, int dpi) {
   const QString name = QString::fromStdString(path);
   const QString suffix = QFileInfo(name).suffix().toLower();
   if (suffix == QLatin1String("svg")) return SavePictureSvg(path, w, h, paint);
-  const char* format = suffix == QLatin1String("png") ? "PNG" : "BMP";
-  const QImage image = PaintedImage(w, h, paint);
+  const bool png = suffix == QLatin1String("png");
+  const QImage image = PaintedImage(w, h, paint, png ? dpi : kScreenDpi);
   // Encoded in memory, then written as every file of the program is written.
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, format)) return path + ": " + buffer.errorString().toStdString();
+  if (!image.save(&buffer, png ? "PNG" : "BMP")) return path + ": " + buffer.errorString().toStdString();
   return WriteWholeFile(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "plot/canvas.h"
+#include "plot/svg_canvas.h"
 
 namespace qdx {
 
@@ -36,12 +37,15 @@ class QtCanvas : public Canvas {
 
 using PaintFunction = std::function<void(Canvas&)>;
 
-// A picture of w x h pixels painted by `paint`.
-QImage PaintedImage(int w, int h, const PaintFunction& paint);
+// A picture of w x h screen pixels painted by `paint`; at `dpi` dots per inch
+// above the screen's 96 the image has dpi/96 times as many pixels each way, drawn
+// with the same layout, and records its resolution.
+QImage PaintedImage(int w, int h, const PaintFunction& paint, int dpi = kScreenDpi);
 
-// Saves a picture of w x h pixels under `path`: SVG for a name ending in ".svg",
-// PNG for ".png", a bitmap (BMP) otherwise. Returns "" or the reason of a failure.
-// An existing file is replaced only when the new one was written completely.
-std::string SavePictureFile(const std::string& path, int w, int h, const PaintFunction& paint);
+// Saves a picture of w x h screen pixels under `path`: SVG for a name ending in
+// ".svg", PNG for ".png" (at `dpi`), a bitmap (BMP, at the screen's resolution)
+// otherwise. Returns "" or the reason of a failure. An existing file is replaced
+// only when the new one was written completely.
+std::string SavePictureFile(const std::string& path, int w, int h, const PaintFunction& paint, int dpi = kScreenDpi);
 
 }  // namespace qdx

@@ -17,6 +17,7 @@
 #include "qt/data_ctrl_widget.h"
 #include "qt/desktop.h"
 #include "qt/result_widgets.h"
+#include "report/document.h"
 #include "ui/print_menu.h"
 
 namespace qdx {
@@ -71,6 +72,28 @@ QStringList wrapped(QString line, int width) {
   return out;
 }
 
+// The header line above a page and "page x of y" below it, in the page's font;
+// returns the height the header takes (0 without one). The footer takes one
+// line at the bottom of `page`.
+double pageFrame(QPainter& painter, const QRect& page, const QFont& font, const std::string& header, int pageNo,
+                 int pages) {
+  const QFontMetricsF fm(font, painter.device());
+  painter.setFont(font);
+  const QString footer = text(report::PageNumberText(pageNo, pages));
+  painter.drawText(QPointF((page.width() - fm.horizontalAdvance(footer)) / 2, page.height() - fm.descent()), footer);
+  if (header.empty()) return 0;
+  const QString h = fm.elidedText(text(header), Qt::ElideRight, page.width());
+  painter.drawText(QPointF(0, fm.ascent()), h);
+  const double rule = fm.lineSpacing() * 1.2;
+  painter.drawLine(QPointF(0, rule), QPointF(page.width(), rule));
+  return fm.lineSpacing() * 1.8;
+}
+
+// The room the footer takes at the bottom of a page.
+double footerRoom(QPainter& painter, const QFont& font) {
+  return QFontMetricsF(font, painter.device()).lineSpacing() * 1.5;
+}
+
 struct GridLayout {
   QFont font;
   double line = 0;
@@ -95,9 +118,10 @@ GridLayout layoutGrid(QPainter& painter, const QRect& page, const GridPrintJob& 
     g.width.push_back(w);
     x += w;
   }
-  // The caption and the column captions head every page.
+  // The header line (or its room), the caption and the column captions head
+  // every page; the page number ends it.
   const int lines = static_cast<int>(std::floor(page.height() / g.line));
-  g.rowsPerPage = std::max(1, lines - 3);
+  g.rowsPerPage = std::max(1, lines - 3 - 2 - 2);
   return g;
 }
 
@@ -158,7 +182,7 @@ PrintOutcome paintGrid(QPrinter& printer, const GridPrintJob& job) {
       painter.end();
       return PrintOutcome::Failed;
     }
-    double y = 0;
+    double y = pageFrame(painter, page, g.font, job.header, static_cast<int>(p + 1), static_cast<int>(pages));
     painter.setFont(bold);
     painter.drawText(QRectF(0, y, page.width(), g.line), Qt::AlignLeft | Qt::AlignVCenter, text(job.caption));
     y += g.line * 1.5;
@@ -200,18 +224,26 @@ PrintOutcome paintText(QPrinter& printer, const TextPrintJob& job) {
   const QFontMetricsF fm(font, painter.device());
   const int columns = std::max(1, static_cast<int>(page.width() / fm.horizontalAdvance(QLatin1Char('0'))));
   const double line = fm.lineSpacing();
-  painter.setFont(font);
-  double y = 0;
-  for (const QString& l : lines) {
-    for (const QString& piece : wrapped(l, columns)) {
-      if (y + line > page.height()) {
-        if (!printer.newPage()) {
-          painter.end();
-          return PrintOutcome::Failed;
-        }
-        y = 0;
-      }
-      painter.drawText(QPointF(0, y + fm.ascent()), piece);
+  // The printed lines, then as many to a page as the room between the header
+  // line and the page number holds.
+  QStringList pieces;
+  for (const QString& l : lines) pieces << wrapped(l, columns);
+  const QFont frameFont = fixedFont(std::min(kTextPointSize, std::max(font.pointSizeF(), 8.0)));
+  const QFontMetricsF ffm(frameFont, painter.device());
+  const double top = job.header.empty() ? 0 : ffm.lineSpacing() * 1.8;
+  const double room = page.height() - top - footerRoom(painter, frameFont);
+  const int perPage = std::max(1, static_cast<int>(std::floor(room / line)));
+  const int pages = std::max(1, static_cast<int>((pieces.size() + perPage - 1) / perPage));
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0 && !printer.newPage()) {
+      painter.end();
+      return PrintOutcome::Failed;
+    }
+    double y = pageFrame(painter, page, frameFont, job.header, p + 1, pages);
+    painter.setFont(font);
+    const qsizetype end = std::min<qsizetype>(pieces.size(), static_cast<qsizetype>(p + 1) * perPage);
+    for (qsizetype i = static_cast<qsizetype>(p) * perPage; i < end; ++i) {
+      painter.drawText(QPointF(0, y + fm.ascent()), pieces[i]);
       y += line;
     }
   }

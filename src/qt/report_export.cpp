@@ -25,7 +25,7 @@ report::Document DesktopReport(Desktop& d, const std::string& dateTime) {
   input.transfCode = d.plot.TransfCode;
   // The descriptive statistics as their screen shows them once opened.
   if (d.state.DescStatOk) d.descript.BasisDescStat();
-  input.sections = report::ScreenSections(d.state, &d.descript, &d.tests, &d.ucl, &d.assess);
+  input.sections = report::ScreenSections(d.state, &d.descript, &d.tests, &d.ucl, &d.assess, &d.bayes);
   // The results with their qualifiers, workers and dates.
   if (TableHoldsSeries(d.state)) input.series = SeriesOfState(d.state, &d.basis.loadedSeries);
   return report::ComposeReport(d.state, input);

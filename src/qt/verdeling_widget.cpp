@@ -26,8 +26,8 @@ VerdelingWidget::VerdelingWidget(VerdelingForm& form, QWidget* parent) : ScreenW
   connect(PicVerdeling, &PictureView::resized, this,
           [this](QSize s) { f_.SetSurfaceSize(s.width(), s.height()); });
   onTrigger(MenuSavePicture, [this] {
-    f_.MenuSavePictureClick([this](const std::string& path) {
-      return SavePictureFile(path, PicVerdeling->width(), PicVerdeling->height(), [this](Canvas& c) { f_.Paint(c); });
+    f_.MenuSavePictureClick([this](const std::string& path, int dpi) {
+      return SavePictureFile(path, PicVerdeling->width(), PicVerdeling->height(), [this](Canvas& c) { f_.Paint(c); }, dpi);
     });
   });
   // The desktop redraws the screen below; this window renders itself.

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "analyses/assess_form.h"
+#include "analyses/bayes_form.h"
 #include "analyses/descript_form.h"
 #include "analyses/result_common.h"
 #include "analyses/perc_ex_form.h"
 #include "analyses/ucl_form.h"
+#include "plot/bayes_picture.h"
 #include "plot/plot_form.h"
 #include "plot/transform.h"
 #include "state/number.h"
@@ -166,8 +169,41 @@ std::string SectionRule(SectionKind kind) {
   }
 }
 
+std::string SectionMethod(SectionKind kind) {
+  switch (kind) {
+    case SectionKind::Leidel: return Str(20083);
+    case SectionKind::Wilks: return Str(20084);
+    case SectionKind::En689: return Str(20085);
+    case SectionKind::Jahr: return Str(20086);
+    case SectionKind::Land: return Str(20087);
+    case SectionKind::Assess: return Str(20088);
+    case SectionKind::Bayes: return Str(20089);
+    case SectionKind::Compare: return Str(20094);
+    default: return {};
+  }
+}
+
+namespace {
+
+// A picture drawn by `paint`, recorded at the report's size.
+Picture recorded(const std::function<void(Canvas&)>& paint, const std::string& caption) {
+  RecordingCanvas canvas(kReportPictureWidth, kReportPictureHeight);
+  paint(canvas);
+  Picture p;
+  p.width = canvas.scaleWidth;
+  p.height = canvas.scaleHeight;
+  p.pixelWidth = kReportPictureWidth;
+  p.pixelHeight = kReportPictureHeight;
+  p.ops = std::move(canvas.ops);
+  p.caption = caption;
+  return p;
+}
+
+}  // namespace
+
 std::vector<ResultSection> ScreenSections(const AnalysisState& state, const DescriptForm* descript,
-                                          const PercExForm* tests, const UCLForm* ucl, const AssessForm* assess) {
+                                          const PercExForm* tests, const UCLForm* ucl, const AssessForm* assess,
+                                          const BayesForm* bayes) {
   std::vector<ResultSection> out;
   if (descript && state.DescStatOk) out.push_back({SectionKind::Descriptive, descript->LogLines().lines});
   if (tests && tests->ComplianceLbl.visible && !TrimmedText(tests->ComplianceLbl.text).empty()) {
@@ -186,7 +222,20 @@ std::vector<ResultSection> ScreenSections(const AnalysisState& state, const Desc
   }
   if (ucl && state.LimitsOk && ucl->MenuFreqDist.visible && (state.MethodCode == "Ap" || state.MethodCode == "Ex"))
     out.push_back({state.MethodCode == "Ex" ? SectionKind::Land : SectionKind::Jahr, ucl->LogLines().lines});
-  if (assess && assess->Result().ready) out.push_back({SectionKind::Assess, assess->LogLines().lines});
+  if (assess && assess->Result().ready) {
+    ResultSection s{SectionKind::Assess, assess->LogLines().lines, {}};
+    if (assess->Result().workers == Assessment::Workers::Fitted)
+      s.pictures.push_back(recorded([assess](Canvas& c) { assess->PaintWorkers(c); }, Str(20095)));
+    out.push_back(std::move(s));
+  }
+  if (bayes && bayes->HasResult() && bayes->Result().valid) {
+    ResultSection s{SectionKind::Bayes, bayes->LogLines().lines, {}};
+    const BayesResult& r = bayes->Result();
+    const double threshold = bayes->RiskThreshold();
+    s.pictures.push_back(recorded(
+        [&r, threshold](Canvas& c) { DrawBayesCategories(c, r.p95Category, threshold, Str(7050)); }, Str(20096)));
+    out.push_back(std::move(s));
+  }
   return out;
 }
 
@@ -216,23 +265,8 @@ Picture ProbabilityPicture(const AnalysisState& state, const std::string& transf
   p.pixelWidth = w;
   p.pixelHeight = h;
   p.ops = std::move(canvas.ops);
-  offScale = true;
-  if (copy.LimitsOk && form.Picture().kind == kPlotQuoridex) {
-    // The OELV as a horizontal line across the frame of the plot, labelled at its right end.
-    const double y = form.HeightOfValue(Transform(EffectiveTransfCode(transfCode), copy.Oelv));
-    const double left = 0.14 * p.width, right = 0.84 * p.width;
-    if (std::isfinite(y) && y >= 0.16 * p.height && y <= 0.93 * p.height) {
-      offScale = false;
-      p.ops.push_back({RecordingCanvas::Kind::Line, left, y, right, y, kRed, {}, {}});
-      TextStyle st;
-      st.size = PictureFontSize(p.height);
-      st.colour = kRed;
-      st.align = HAlign::Right;
-      st.valign = VAlign::Bottom;
-      const std::string label = Str(20043) + " = " + GeneralText(copy.Oelv) + " " + TrimmedText(copy.Unit);
-      p.ops.push_back({RecordingCanvas::Kind::Text, right - 0.3 * st.size, y - 0.1 * st.size, 0, 0, kRed, label, st});
-    }
-  }
+  // The plot draws the OELV itself: a labelled line, or a note when it is off the scale.
+  offScale = form.Picture().oelv == PlotPicture::Oelv::Above || form.Picture().oelv == PlotPicture::Oelv::Below;
   p.caption = Str(20042);
   return p;
 }
@@ -265,7 +299,7 @@ Document ComposeReport(const AnalysisState& state, const ReportInput& input) {
     d.blocks.push_back(Heading{2, Str(20041)});
     bool offScale = true;
     std::vector<std::string> lines;
-    Picture p = ProbabilityPicture(state, input.transfCode, 960, 600, offScale, &lines);
+    Picture p = ProbabilityPicture(state, input.transfCode, kReportPictureWidth, kReportPictureHeight, offScale, &lines);
     d.blocks.push_back(std::move(p));
     if (state.LimitsOk && offScale)
       d.blocks.push_back(Paragraph{replaced(Str(20044), "%1", GeneralText(state.Oelv) + " " + TrimmedText(state.Unit))});
@@ -279,12 +313,24 @@ Document ComposeReport(const AnalysisState& state, const ReportInput& input) {
     any = true;
     d.blocks.push_back(Heading{3, SectionHeading(s.kind)});
     d.blocks.push_back(linesParagraph(s.lines));
+    for (const Picture& p : s.pictures) d.blocks.push_back(p);
     d.blocks.push_back(Paragraph{Str(20051) + SectionRule(s.kind)});
   }
   if (!any) d.blocks.push_back(Paragraph{Str(20052)});
 
+  // The methods: the estimates and the plot, the censored estimators when the
+  // series has non-detects, the method of every decision reported, then the standard.
   d.blocks.push_back(Heading{2, Str(20080)});
   d.blocks.push_back(Paragraph{Str(20081)});
+  bool censored = false;
+  for (const Measurement& m : series.measurements) censored = censored || !IsDetected(m);
+  if (censored) d.blocks.push_back(Paragraph{Str(20097)});
+  std::vector<SectionKind> told;
+  for (const ResultSection& s : input.sections) {
+    if (!decides(s.kind) || std::find(told.begin(), told.end(), s.kind) != told.end()) continue;
+    told.push_back(s.kind);
+    if (const std::string m = SectionMethod(s.kind); !m.empty()) d.blocks.push_back(Paragraph{m});
+  }
   d.blocks.push_back(Paragraph{Str(20082)});
 
   d.blocks.push_back(Heading{2, Str(20090)});

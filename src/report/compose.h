@@ -20,16 +20,19 @@ class DescriptForm;
 class PercExForm;
 class UCLForm;
 class AssessForm;
+class BayesForm;
 }  // namespace qdx
 
 namespace qdx::report {
 
 enum class SectionKind { Limits, RawData, Descriptive, Plot, Leidel, Wilks, En689, Jahr, Land, Assess, Bayes, Compare };
 
-// One screen's computed result: the lines of its result block.
+// One screen's computed result: the lines of its result block, and the pictures
+// that go with it (the workers of the assessment, the Bayesian categories).
 struct ResultSection {
   SectionKind kind;
   std::vector<std::string> lines;
+  std::vector<Picture> pictures = {};
 };
 
 struct ReportInput {
@@ -46,9 +49,20 @@ Document ComposeReport(const AnalysisState& state, const ReportInput& input);
 
 // The sections of the desktop's screens that hold a computed result now: the
 // descriptive statistics of a series that has them, the statistical test and the
-// mean UCL last computed, the EN 689 assessment. A screen passed as nullptr is left out.
+// mean UCL last computed, the EN 689 assessment (with individual compliance and
+// the reassessment interval when computed, and the workers picture), the
+// Bayesian analysis (with its categories). A screen passed as nullptr is left out.
 std::vector<ResultSection> ScreenSections(const AnalysisState& state, const DescriptForm* descript,
-                                          const PercExForm* tests, const UCLForm* ucl, const AssessForm* assess);
+                                          const PercExForm* tests, const UCLForm* ucl, const AssessForm* assess,
+                                          const BayesForm* bayes = nullptr);
+
+// The method of a section kind with its published source ("" for none).
+std::string SectionMethod(SectionKind kind);
+
+// The size in pixels the report's pictures are recorded at: 600 across the text
+// width of the page, so that their smallest texts print at 8.6 points.
+inline constexpr int kReportPictureWidth = 600;
+inline constexpr int kReportPictureHeight = 400;
 
 // The probability plot's result texts as a block: its name and the date, then the
 // heading, the estimates, the range and the goodness-of-fit labels.

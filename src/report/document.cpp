@@ -64,7 +64,7 @@ std::string WriteHtml(const Document& d) {
     << html(d.headerText) << "</title>\n<style>\n"
        "body{font-family:sans-serif;font-size:11pt;max-width:60em;margin:2em auto}\n"
        "table{border-collapse:collapse;margin:0.5em 0}td,th{border:1px solid #999;padding:2px 6px;text-align:left}\n"
-       "pre{font-size:9pt}.field{border:1px solid #999;min-height:6em;padding:4px}"
+       "pre{font-size:9pt;white-space:pre-wrap}svg{max-width:100%;height:auto}.field{border:1px solid #999;min-height:6em;padding:4px}"
        ".signature{border-bottom:1px solid #000;height:3em;width:25em}\n"
        "</style>\n</head>\n<body>\n<p class=\"header\">"
     << html(d.headerText) << "</p>\n";

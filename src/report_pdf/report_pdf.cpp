@@ -86,6 +86,23 @@ class PageCanvas : public Canvas {
   double sx_ = 1, sy_ = 1;
 };
 
+// The pieces of a fixed-width line no wider than `columns` characters: cut at the
+// last blank that allows it (else at the width), the continuations indented by
+// four blanks.
+QStringList wrappedLine(QString line, int columns) {
+  QStringList out;
+  const QString indent(4, QLatin1Char(' '));
+  while (line.size() > columns) {
+    qsizetype cut = line.lastIndexOf(QLatin1Char(' '), columns);
+    if (cut <= indent.size()) cut = columns;
+    out << line.left(cut);
+    line = indent + line.mid(cut).trimmed();
+    if (line.size() <= indent.size()) return out;
+  }
+  out << line;
+  return out;
+}
+
 // Lays the blocks out page by page; with `draw` false it only counts the pages.
 class Layout {
  public:
@@ -169,13 +186,17 @@ class Layout {
       y_ += h + 4 * pt_;
       return;
     }
-    // Result lines: a fixed-width font small enough for the longest line (6 to 9 pt).
-    const QStringList lines = q(para.text).split(QLatin1Char('\n'));
+    // Result lines: a fixed-width font small enough for the longest line (8 to 9
+    // points); a line still wider than the page continues on the next, indented.
     QFont f = font(9, false, true);
     double longest = 0;
-    for (const QString& l : lines) longest = std::max(longest, QFontMetricsF(f, &dev_).horizontalAdvance(l));
-    if (longest > width_) f.setPointSizeF(std::max(6.0, 9 * width_ / longest));
+    const QStringList given = q(para.text).split(QLatin1Char('\n'));
+    for (const QString& l : given) longest = std::max(longest, QFontMetricsF(f, &dev_).horizontalAdvance(l));
+    if (longest > width_) f.setPointSizeF(std::max(8.0, 9 * width_ / longest));
     const QFontMetricsF fm(f, &dev_);
+    const int columns = std::max(20, static_cast<int>(width_ / fm.horizontalAdvance(QLatin1Char('0'))));
+    QStringList lines;
+    for (const QString& l : given) lines << wrappedLine(l, columns);
     for (const QString& l : lines) {
       need(fm.lineSpacing());
       if (draw_) {
@@ -194,19 +215,34 @@ class Layout {
     std::size_t columns = t.header.size();
     for (const auto& r : t.rows) columns = std::max(columns, r.size());
     if (columns == 0) return;
-    // Natural widths, shrunk in proportion when the table is wider than the page.
-    std::vector<double> w(columns, 0);
+    // Natural widths; a table wider than the page keeps every column as wide as
+    // its longest word and shares the rest of the page in proportion to what the
+    // columns need beyond that (in proportion to the natural widths when even the
+    // words do not fit).
+    std::vector<double> w(columns, 0), least(columns, 0);
     const double pad = 3 * pt_;
     auto measure = [&](const std::vector<std::string>& r, const QFont& font) {
       const QFontMetricsF m(font, &dev_);
-      for (std::size_t c = 0; c < r.size(); ++c) w[c] = std::max(w[c], m.horizontalAdvance(q(r[c])) + 2 * pad + 1);
+      for (std::size_t c = 0; c < r.size(); ++c) {
+        const QString cell = q(r[c]);
+        w[c] = std::max(w[c], m.horizontalAdvance(cell) + 2 * pad + 1);
+        for (const QString& word : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+          least[c] = std::max(least[c], m.horizontalAdvance(word) + 2 * pad + 1);
+      }
     };
     measure(t.header, bold);
     for (const auto& r : t.rows) measure(r, f);
-    double total = 0;
-    for (double v : w) total += v;
-    if (total > width_)
+    double total = 0, leastTotal = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+      total += w[c];
+      leastTotal += least[c];
+    }
+    if (total > width_ && leastTotal < width_) {
+      const double spare = width_ - leastTotal, wanted = total - leastTotal;
+      for (std::size_t c = 0; c < columns; ++c) w[c] = least[c] + (w[c] - least[c]) * spare / wanted;
+    } else if (total > width_) {
       for (double& v : w) v *= width_ / total;
+    }
     auto row = [&](const std::vector<std::string>& r, const QFont& font) {
       double h = fm.height();
       for (std::size_t c = 0; c < r.size(); ++c) h = std::max(h, wrappedHeight(font, q(r[c]), w[c] - 2 * pad));

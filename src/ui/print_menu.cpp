@@ -3,6 +3,7 @@
 #include "analyses/perc_ex_form.h"
 #include "files/log_file.h"
 #include "state/strings.h"
+#include "state/version.h"
 #include "ui/data_ctrl_form.h"
 
 namespace qdx {
@@ -61,16 +62,26 @@ GridPrintJob GridJobOf(const DataCtrlForm& form) {
 
 PrintOutcome FormToPrinter(Printer& printer, Host& host) { return reported(printer.PrintForm(), host); }
 
-PrintOutcome GridToPrinter(Printer& printer, Host& host, const DataCtrlForm& form) {
-  return reported(printer.PrintGrid(GridJobOf(form)), host);
+PrintOutcome GridToPrinter(Printer& printer, Host& host, const DataCtrlForm& form, const std::string& header) {
+  GridPrintJob job = GridJobOf(form);
+  job.header = header;
+  return reported(printer.PrintGrid(job), host);
 }
 
 PrintOutcome ReportToPrinter(Printer& printer, Host& host, const std::string& title,
-                             const std::vector<std::string>& lines) {
+                             const std::vector<std::string>& lines, const std::string& header) {
   TextPrintJob job;
   job.title = title;
+  job.header = header;
   job.lines = lines;
   return reported(printer.PrintText(job), host);
+}
+
+std::string PrintHeader(const AnalysisState& state, const std::string& date) {
+  std::string name = state.ExposureName;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+  return Str(1927) + " " + VersionNumber() + " - " + (name.empty() ? Str(20021) : name) + " - " + date;
 }
 
 }  // namespace qdx

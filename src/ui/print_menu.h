@@ -38,8 +38,13 @@ GridPrintJob GridJobOf(const DataCtrlForm& form);
 // The print commands. Each returns what the printer answered; a failure has
 // shown "The form can't be printed." under "Print error".
 PrintOutcome FormToPrinter(Printer& printer, Host& host);
-PrintOutcome GridToPrinter(Printer& printer, Host& host, const DataCtrlForm& form);
+// `header` heads every printed page (see PrintHeader).
+PrintOutcome GridToPrinter(Printer& printer, Host& host, const DataCtrlForm& form, const std::string& header = {});
 PrintOutcome ReportToPrinter(Printer& printer, Host& host, const std::string& title,
-                             const std::vector<std::string>& lines);
+                             const std::vector<std::string>& lines, const std::string& header = {});
+
+// The header line of the printed reports: the program's name and version, the
+// series name and the date ("QUORIDEX 1.0.0 - Welding fume - 13 Dec 2026").
+std::string PrintHeader(const AnalysisState& state, const std::string& date);
 
 }  // namespace qdx

@@ -21,6 +21,7 @@ enum class PrintOutcome { Printed, Cancelled, Failed };
 // text per column.
 struct GridPrintJob {
   std::string caption;
+  std::string header;  // the line above every page (program, series, date); may be empty
   std::vector<std::string> columns;
   std::vector<std::vector<std::string>> rows;
   // Per column: true when its texts stand against the right edge (numbers).
@@ -32,9 +33,11 @@ struct GridPrintJob {
 // tab stop (every kReportTabWidth columns). All lines use one fixed-pitch font
 // so that the columns stand under each other.
 struct TextPrintJob {
-  std::string title;  // the document name the print queue shows
+  std::string title;   // the document name the print queue shows
+  std::string header;  // the line above every page (program, series, date); may be empty
   std::vector<std::string> lines;
 };
+// Every printed page of a grid or a text report also ends with "page x of y".
 inline constexpr int kReportTabWidth = 8;
 
 // A picture of a screen (the probability plot), painted at its size on the

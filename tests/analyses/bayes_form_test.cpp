@@ -122,7 +122,11 @@ TEST_F(BayesScreen, PicturesShowTheRiskAndTheThreshold) {
   RecordingCanvas bars(600, 400);
   DrawBayesCategories(bars, f.Result().p95Category, 30, Str(7050));
   EXPECT_EQ(bars.of(RecordingCanvas::Kind::Box).size(), 5u);
-  EXPECT_EQ(bars.of(RecordingCanvas::Kind::Line, kRed, false).size(), 1u);  // the threshold
+  // The threshold across the frame, and the short mark of its legend above it.
+  const auto red = bars.of(RecordingCanvas::Kind::Line, kRed, false);
+  ASSERT_EQ(red.size(), 2u);
+  EXPECT_GT(red[0].x2 - red[0].x1, 5 * (red[1].x2 - red[1].x1));
+  EXPECT_LT(red[1].y1, red[0].y1);
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ TEST_F(ReportPdf, HoldsEveryPartInOrderOnNumberedPages) {
            Str(20000), "QUORIDEX", Str(20002), Str(20010), "0.5 mg/m3", "8 hours", Str(20030), "0.085", "0.56",
            Str(20040), "Geometric Mean GM=", Str(20041), "OELV = 0.5 mg/m3", Str(20050), Str(20062),
            "Leidel (1977) decision", "Rule:", Str(20063), Str(20064), "EN 689 Annex F decision", Str(20065),
-           Str(20080), Str(20090), Str(20091)}) {
+           Str(20080), Str(20081).substr(0, 30), Str(20083).substr(0, 30), Str(20084).substr(0, 30),
+           Str(20085).substr(0, 30), Str(20086).substr(0, 30), Str(20082).substr(0, 30), Str(20090), Str(20091)}) {
     const std::size_t i = all.find(part, at);
     ASSERT_NE(i, std::string::npos) << "missing or out of order: " << part;
     at = i + part.size();
@@ -86,6 +87,34 @@ TEST_F(ReportPdf, HoldsEveryPartInOrderOnNumberedPages) {
   const std::string html = ReadAll(dir_ / "r.html");
   for (const std::string& part : {Str(20000), Str(20041), Str(20064), Str(20091), std::string("<svg")})
     EXPECT_NE(html.find(part), std::string::npos) << part;
+}
+
+// Every text of the PDF is at least 8 points high, pictures included, and none
+// runs past the right margin (long result lines continue on the next line). The
+// size of a word of three or more characters is the smaller side of its box (the
+// box of a turned word is as wide as its font is high), at least 1.1 times the
+// font's size in the fonts used.
+TEST_F(ReportPdf, EveryTextIsLegibleAndInsideThePage) {
+  const std::string file = Example("solvent_near_loq_20.qdx");
+  ASSERT_EQ(Run({"report", file, "--oelv", "0.5", "--pdf", "s.pdf"}).status, 0);
+  const fs::path xml = dir_ / "words.html";
+  ASSERT_EQ(std::system(("pdftotext -bbox " + shellQuoted((dir_ / "s.pdf").string()) + " " +
+                         shellQuoted(xml.string())).c_str()),
+            0);
+  const std::string all = ReadAll(xml);
+  const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  int words = 0;
+  for (auto it = std::sregex_iterator(all.begin(), all.end(), word); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    const double x0 = std::stod(m[1]), y0 = std::stod(m[2]), x1 = std::stod(m[3]), y1 = std::stod(m[4]);
+    ++words;
+    EXPECT_LE(x1, 595 - 56.6) << m[5] << " runs past the right margin";
+    // Characters, with the markup's entities as one each.
+    const std::string text = std::regex_replace(m[5].str(), std::regex("&[a-z]+;"), "e");
+    if (text.size() < 3) continue;
+    EXPECT_GE(std::min(x1 - x0, y1 - y0), 8 * 1.1) << "\"" << m[5] << "\" is smaller than 8 points";
+  }
+  EXPECT_GT(words, 300);
 }
 
 TEST_F(ReportPdf, LetterPaperAndRefusals) {

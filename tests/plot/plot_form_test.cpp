@@ -320,7 +320,7 @@ TEST_F(PlotFormTest, SavePictureWritesAnSvgOfTheScreen) {
   std::filesystem::remove(path);
   // A writer that fails: a warning, nothing returned.
   host.savePaths.push_back(path);
-  EXPECT_EQ(form.MenuSavePictureClick([](const std::string&) { return std::string("disk full"); }), "");
+  EXPECT_EQ(form.MenuSavePictureClick([](const std::string&, int) { return std::string("disk full"); }), "");
   ASSERT_FALSE(host.messages.empty());
   EXPECT_NE(host.messages.back().text.find("disk full"), std::string::npos);
 }

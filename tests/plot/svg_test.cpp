@@ -130,8 +130,10 @@ TEST(WriteWholeFile, HostileTargets) {
 TEST(SavePictureCommand, CancelWriteAndFailure) {
   ScriptedHost host;
   int writes = 0;
-  PictureWriter writer = [&](const std::string&) {
+  int lastDpi = 0;
+  PictureWriter writer = [&](const std::string&, int dpi) {
     ++writes;
+    lastDpi = dpi;
     EXPECT_TRUE(host.busy);
     return std::string();
   };
@@ -139,12 +141,21 @@ TEST(SavePictureCommand, CancelWriteAndFailure) {
   EXPECT_EQ(writes, 0);
   ASSERT_EQ(host.saveRequests.size(), 1u);
   EXPECT_EQ(host.saveRequests[0].filter,
-            "PNG pictures (*.png)|*.png|Quoridex Files (*.bmp)|*.bmp|SVG pictures (*.svg)|*.svg");
+            "PNG pictures (*.png)|*.png|PNG pictures, 300 dpi (*.png)|*.png|SVG pictures (*.svg)|*.svg|"
+            "Quoridex Files (*.bmp)|*.bmp");
   EXPECT_EQ(host.saveRequests[0].title, "Save Picture");
   host.savePaths = {"a.bmp", "b.png"};
   EXPECT_EQ(SavePictureCommand(host, writer), "a.bmp");
+  EXPECT_EQ(lastDpi, kScreenDpi);
   EXPECT_FALSE(host.busy);
-  EXPECT_EQ(SavePictureCommand(host, [](const std::string&) { return std::string("b.png: Permission denied"); }),
+  // The second PNG entry asks for 300 dots per inch.
+  host.savePaths = {"c"};
+  host.savedFilter = kPictureFilterPng300;
+  EXPECT_EQ(SavePictureCommand(host, writer), "c.png");
+  EXPECT_EQ(lastDpi, kPrintDpi);
+  host.savedFilter = 0;
+  host.savePaths = {"b.png"};
+  EXPECT_EQ(SavePictureCommand(host, [](const std::string&, int) { return std::string("b.png: Permission denied"); }),
             "");
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "The picture cannot be saved: b.png: Permission denied");

@@ -324,10 +324,10 @@ class TstIntegrity : public QObject {
       auto* types = w->findChild<QComboBox*>("fileTypeCombo");
       QVERIFY(types);
       QVERIFY(types->itemText(0).startsWith("PNG"));
-      answerSaveDialog(w, dir_.filePath("pic"), 1);
+      answerSaveDialog(w, dir_.filePath("pic"), qdx::kPictureFilterBmp);
     });
     const std::string typed = host.saveFileDialog(request);
-    QCOMPARE(host.chosenFilter(), 1);
+    QCOMPARE(host.chosenFilter(), int(qdx::kPictureFilterBmp));
     QCOMPARE(QString::fromStdString(qdx::PicturePath(typed, request.filter, host.chosenFilter())),
              dir_.filePath("pic.bmp"));
   }

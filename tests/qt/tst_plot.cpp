@@ -168,15 +168,21 @@ class TestPlot : public QObject {
 
   void savePictures_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("bmp") << "plot.bmp";
-    QTest::newRow("png") << "plot.png";
-    QTest::newRow("svg") << "plot.svg";
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("bmp") << "plot.bmp" << int(qdx::kPictureFilterBmp) << 96;
+    QTest::newRow("png") << "plot.png" << int(qdx::kPictureFilterPng) << 96;
+    QTest::newRow("png 300 dpi") << "plot.png" << int(qdx::kPictureFilterPng300) << 300;
+    QTest::newRow("svg") << "plot.svg" << int(qdx::kPictureFilterSvg) << 96;
   }
   void savePictures() {
     QFETCH(QString, name);
+    QFETCH(int, filter);
+    QFETCH(int, dpi);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     host.savePaths.push_back(path.toStdString());
+    host.savedFilter = filter;
     QVERIFY(widget->fileActions().contains(widget->MenuSavePicture));
     widget->MenuSavePicture->trigger();
     QVERIFY(host.messages.empty());
@@ -193,7 +199,11 @@ class TestPlot : public QObject {
     QImageReader reader(path);
     const QImage image = reader.read();
     QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
-    QCOMPARE(image.size(), size);
+    // The 300 dpi PNG: the same picture 300/96 times as many pixels each way, and
+    // its resolution recorded (pHYs, dots per metre).
+    QCOMPARE(image.size(), QSize(qRound(size.width() * dpi / 96.0), qRound(size.height() * dpi / 96.0)));
+    if (name.endsWith(".png")) QCOMPARE(image.dotsPerMeterX(), qRound(dpi / 0.0254));
+    host.savedFilter = 0;
     if (name.endsWith(".bmp")) {
       QFile f(path);
       QVERIFY(f.open(QIODevice::ReadOnly));

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "qt/data_ctrl_widget.h"
@@ -17,6 +18,7 @@
 #include "qt/result_widgets.h"
 #include "state/lifecycle.h"
 #include "state/scripted_host.h"
+#include "state/version.h"
 
 namespace {
 
@@ -127,6 +129,9 @@ class TestPrint : public QObject {
     }
     QCOMPARE(next, 2001);
     QCOMPARE(captions, pages);
+    // The header line and the page number on every page.
+    QCOMPARE(text.filter(QRegularExpression("^QUORIDEX .* - .* - ")).size(), pages);
+    for (int k = 1; k <= pages; ++k) QVERIFY(text.contains(QStringLiteral("page %1 of %2").arg(k).arg(pages)));
   }
 
   void reports_data() {
@@ -171,6 +176,29 @@ class TestPrint : public QObject {
     QVERIFY(host.messages.empty());
     QCOMPARE(pdfPages(file), 1);
     expectInOrder(pdfLines(file), lines);
+    // The header line above the report and the page number below it.
+    const QStringList text = pdfLines(file);
+    QVERIFY2(text.first().startsWith(QString::fromStdString("QUORIDEX " + qdx::VersionNumber() + " - ")),
+             qPrintable(text.first()));
+    QCOMPARE(text.last(), QStringLiteral("page 1 of 1"));
+  }
+
+  // A report longer than a page: the header on every page, "page x of y" below.
+  void longReportNumbersItsPages() {
+    qdx::TextPrintJob job;
+    job.header = "QUORIDEX 9.9 - Toluene - 13 Dec 2026";
+    for (int i = 1; i <= 150; ++i) job.lines.push_back("line " + std::to_string(i));
+    const QString file = nextPdf();
+    QPrinter p(QPrinter::HighResolution);
+    QVERIFY(printer->choosePrinter(p));
+    QCOMPARE(qdx::paintText(p, job), qdx::PrintOutcome::Printed);
+    const int pages = pdfPages(file);
+    QVERIFY(pages >= 2);
+    const QStringList text = pdfLines(file);
+    QCOMPARE(text.count(QString::fromStdString(job.header)), pages);
+    for (int k = 1; k <= pages; ++k) QVERIFY(text.contains(QStringLiteral("page %1 of %2").arg(k).arg(pages)));
+    expectInOrder(text, job.lines);
+    QCOMPARE(text.filter(QRegularExpression("^line \\d+$")).size(), 150);
   }
 
   void longLinesContinueWithoutLoss() {

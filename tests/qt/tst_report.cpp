@@ -87,6 +87,38 @@ class TstReport : public QObject {
     QVERIFY(page.contains(QString::fromStdString(qdx::Str(20064))));
   }
 
+  // Once the Bayesian screen has run, the report holds its section with the
+  // categories picture, the rule and its method among the methods.
+  void bayesianSectionOnceComputed() {
+    QTemporaryDir dir;
+    qdx::ScriptedHost host;
+    qdx::Desktop d(&host);
+    d.start();
+    bool computed = false;
+    qdx::ScreenWidget::forward([&] {
+      d.basis.RawOptClick();
+      host.openPaths.push_back(QDX_SOURCE_DIR "/examples/welding_fume_6.qdx");
+      d.basis.MenuOpenClick();
+      d.nav.ClickTab(qdx::kTabLimits);
+      d.limits.QdxValTxB.text = "0.5";
+      d.limits.QdxValTxBLostFocus();
+      d.nav.ClickTab(qdx::kTabBayes);
+      computed = d.bayes.PressCalculate();
+    });
+    QVERIFY(computed);
+    host.savePaths.push_back(dir.filePath("bayes.pdf").toStdString());
+    d.reportExport->exportAction->trigger();
+    QVERIFY(host.messages.empty());
+    const QString text = pdfText(dir.filePath("bayes.pdf")).join('\n');
+    qsizetype at = 0;
+    for (int id : {20050, 20068, 7050, 20096, 20076, 20080, 20089, 20090}) {
+      QString want = QString::fromStdString(qdx::Str(id)).left(25);
+      const qsizetype found = text.indexOf(want, at);
+      QVERIFY2(found >= 0, qPrintable("missing or out of order: " + want));
+      at = found;
+    }
+  }
+
   void unwritablePathIsSaid() {
     qdx::ScriptedHost host;
     qdx::Desktop d(&host);

@@ -122,6 +122,38 @@ TEST(ComposeReport, HoldsEveryPartInOrder) {
   for (int id : {20063, 20065, 20066, 20068}) EXPECT_EQ(find(t, Str(id)), -1) << Str(id);
 }
 
+// The Bayesian section with its categories picture, the assessment with the
+// individual compliance and interval lines it was given; the methods name the
+// source of every decision reported (each once) and the censored estimators for
+// a series with non-detects.
+TEST(ComposeReport, BayesAndAssessmentSectionsAndTheirMethods) {
+  const AnalysisState s = stateOf(kValues, 1.0);
+  ReportInput in;
+  Series series;
+  series.name = "welding fume";
+  series.measurements = {result(0.31, "W1", ""), result(0.05, "W2", "", Qualifier::Below), result(0.56, "W1", "")};
+  in.series = series;
+  Picture bars;
+  bars.caption = Str(20096);
+  in.sections = {{SectionKind::Assess, {"Individual compliance", "Next measurement within 24 months"}, {}},
+                 {SectionKind::Bayes, {"Risk P(P95 > OELV) = 12.5 %"}, {bars}},
+                 {SectionKind::Leidel, {"exceedance 0.1%"}, {}},
+                 {SectionKind::Leidel, {"exceedance 0.2%"}, {}}};
+  const std::vector<std::string> t = texts(ComposeReport(s, in));
+  int at = 0;
+  for (const std::string& part : std::vector<std::string>{
+           Str(20050), Str(20067), "Individual compliance\nNext measurement within 24 months", Str(20051) + Str(20075),
+           Str(20068), "Risk P(P95 > OELV) = 12.5 %", "picture:" + Str(20096), Str(20051) + Str(20076), Str(20062),
+           Str(20080), Str(20081), Str(20097), Str(20088), Str(20089), Str(20083), Str(20082), Str(20090)}) {
+    const int i = find(t, part, at);
+    ASSERT_GE(i, 0) << "missing or out of order: " << part;
+    at = i;
+  }
+  EXPECT_EQ(std::count(t.begin(), t.end(), Str(20083)), 1);
+  // Without non-detects the censored estimators are not named.
+  EXPECT_EQ(find(texts(ComposeReport(s, {})), Str(20097)), -1);
+}
+
 TEST(ComposeReport, SaysWhenNothingWasDecided) {
   const Document d = ComposeReport(stateOf(kValues, 1.0), {});
   const std::vector<std::string> t = texts(d);

@@ -8,6 +8,7 @@
 
 #include "analyses/perc_ex_form.h"
 #include "state/strings.h"
+#include "state/version.h"
 #include "ui/print_menu.h"
 #include "ui_fixture.h"
 
@@ -64,6 +65,24 @@ TEST(PrintCommands, ReportLinesReachThePrinterUnchanged) {
   ASSERT_EQ(printer.texts.size(), 1u);
   EXPECT_EQ(printer.texts[0].lines, lines);
   EXPECT_EQ(printer.texts[0].title, "Report");
+}
+
+// The header line of every printed page: program and version, series, date; the
+// printer receives it beside the report's lines.
+TEST(PrintCommands, TheHeaderNamesProgramSeriesAndDate) {
+  AnalysisState state;
+  state.ExposureName = "  Welding fume, hall 2 ";
+  const std::string header = PrintHeader(state, "13 Dec 2026");
+  EXPECT_EQ(header, "QUORIDEX " + VersionNumber() + " - Welding fume, hall 2 - 13 Dec 2026");
+  state.ExposureName.clear();
+  EXPECT_EQ(PrintHeader(state, "1 Jan 2027"), "QUORIDEX " + VersionNumber() + " - not set - 1 Jan 2027");
+
+  ScriptedHost host;
+  RecordingPrinter printer;
+  ReportToPrinter(printer, host, "Report", {"a"}, header);
+  ASSERT_EQ(printer.texts.size(), 1u);
+  EXPECT_EQ(printer.texts[0].header, header);
+  EXPECT_EQ(printer.texts[0].lines, std::vector<std::string>{"a"});
 }
 
 TEST(PrintCommands, TabsMoveToTheNextStop) {

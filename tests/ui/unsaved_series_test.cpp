@@ -111,7 +111,9 @@ TEST(SaveDialogPath, TheChosenFilterGivesTheMissingExtension) {
   // Pictures: PNG is offered first; a known typed extension names the format.
   EXPECT_EQ(FilterExtension(pictures, 0), ".png");
   EXPECT_EQ(PicturePath("/tmp/plot", pictures, 0), "/tmp/plot.png");
-  EXPECT_EQ(PicturePath("/tmp/plot", pictures, 1), "/tmp/plot.bmp");
+  EXPECT_EQ(PicturePath("/tmp/plot", pictures, kPictureFilterPng300), "/tmp/plot.png");
+  EXPECT_EQ(PicturePath("/tmp/plot", pictures, kPictureFilterSvg), "/tmp/plot.svg");
+  EXPECT_EQ(PicturePath("/tmp/plot", pictures, kPictureFilterBmp), "/tmp/plot.bmp");
   EXPECT_EQ(PicturePath("/tmp/plot.SVG", pictures, 0), "/tmp/plot.SVG");
   EXPECT_EQ(PicturePath("/tmp/plot.bmp", pictures, 0), "/tmp/plot.bmp");
   EXPECT_EQ(PicturePath("/tmp/plot.v2", pictures, 0), "/tmp/plot.v2.png");
