@@ -127,9 +127,13 @@ TEST(DescriptForm, UnbiasedGmBeyondItsRangeIsUnknown) {
     DescriptForm form(s, host);
     form.Activate();
     EXPECT_EQ(form.GMUTxb.text, "   unknown") << n;
+    // The entry state records that the unbiased GM has no value.
+    EXPECT_EQ(s.EntryState, 1) << n;
     UCLForm ucl(s, host);
+    s.EntryState = 3;
     ucl.Activate();
     EXPECT_EQ(ucl.GMTxb.text, "   unknown") << n;
+    EXPECT_EQ(s.EntryState, 1) << n;
   }
   AnalysisState s = typed(20, 987.78, 69.56);
   ScriptedHost host;
@@ -137,6 +141,7 @@ TEST(DescriptForm, UnbiasedGmBeyondItsRangeIsUnknown) {
   form.Activate();
   EXPECT_NE(form.GMUTxb.text, "   unknown");
   EXPECT_GT(s.GmU, 0);
+  EXPECT_EQ(s.EntryState, 0);
 }
 
 TEST(DescriptForm, DetectionRangeCountsAndCaptions) {
@@ -208,6 +213,35 @@ TEST(DescriptForm, RawSeriesShowsSampleEstimates) {
     if (!detection) {
       EXPECT_NEAR(s.ArithMean, xs / 20, 1e-13 * s.ArithMean);
     }
+  }
+}
+
+// The arithmetic mean and SD of the results themselves, and the entry state that
+// flags equal results (the SD kept as it was) and an SD of 10000 or more.
+TEST(DescriptForm, ArithmeticMeanOfTheResultsAndItsEntryState) {
+  struct Row {
+    std::vector<double> values;
+    double mean, sd;  // sd -1: left as it was
+    int entryState;
+  };
+  for (const Row& r : {Row{{1, 2, 4, 9}, 4, std::sqrt(38.0 / 3), 0}, Row{{0.35, 0.35, 0.35}, 0.35, -1, 4},
+                       Row{{1, 30000}, 15000.5, 29999 / std::sqrt(2.0), 5}}) {
+    const int n = static_cast<int>(r.values.size());
+    AnalysisState s = typed(n, 1, 2);
+    s.DataType = "R";
+    s.ExposureName = "x";
+    s.RawValues = {0};
+    s.RawValues.insert(s.RawValues.end(), r.values.begin(), r.values.end());
+    s.RawValues[0] = r.values[static_cast<std::size_t>(n / 2)];
+    s.FirstInRange = 1;
+    s.LastInRange = s.CountInRange = static_cast<std::int16_t>(n);
+    s.ArithSd = -1;
+    ScriptedHost host;
+    DescriptForm form(s, host);
+    form.Activate();
+    EXPECT_NEAR(s.ArithMean, r.mean, 1e-12 * r.mean) << r.values.size();
+    EXPECT_NEAR(s.ArithSd, r.sd, 1e-9) << r.values.size();
+    EXPECT_EQ(s.EntryState, r.entryState) << r.values.size();
   }
 }
 
