@@ -287,20 +287,7 @@ bool QdxOpenPath(AnalysisState& state, Host& host, const std::string& rawPath) {
       state.SortOrder = "Onbekend";
   }
   SortValues(n, state.RawValues, state.SortOrder);
-  SetMedian(state);
-  for (int i = 0; i <= n; ++i)
-    state.TransValues[static_cast<std::size_t>(i)] = std::log(state.RawValues[static_cast<std::size_t>(i)]);
-  state.IdentOk = true;
-  state.DescStatOk = true;
-  state.DetectionOn = false;
-  state.RegressionEstimates = false;
-  state.Loq = 0.95 * state.RawValues[1];
-  state.UpperLimit = 1.05 * state.RawValues[static_cast<std::size_t>(n)];
-  state.FirstInRange = 1;
-  state.LastInRange = static_cast<std::int16_t>(n);
-  state.CountInRange = static_cast<std::int16_t>(n);
-  SetDegreesOfFreedom(state);
-  state.GridRows.assign(static_cast<std::size_t>(n), std::vector<std::string>(4));
+  SetUpLoadedSeries(state);
   MarkSeriesSaved(state);
   return true;
 }

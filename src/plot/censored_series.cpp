@@ -268,12 +268,7 @@ TableCensoring ApplyTableCensoring(AnalysisState& state) {
     return out;
   }
   // The treatment starts from the whole series: no regression range of its own.
-  state.DetectionOn = false;
-  state.Loq = 0.95 * state.RawValues[1];
-  state.UpperLimit = 1.05 * state.RawValues[static_cast<std::size_t>(n)];
-  state.FirstInRange = 1;
-  state.LastInRange = static_cast<std::int16_t>(n);
-  state.CountInRange = static_cast<std::int16_t>(n);
+  SetWholeSeriesRange(state);
   out.message = applyTreatment(state, plan, s.measurements);
   return out;
 }
@@ -341,21 +336,8 @@ bool LoadSeries(AnalysisState& state, Host& host, const Series& series, const st
   }
   SortTable(state);
   state.SortOrder = "Ascending";
-  SetMedian(state);
-  for (int i = 0; i <= n; ++i)
-    state.TransValues[static_cast<std::size_t>(i)] = std::log(state.RawValues[static_cast<std::size_t>(i)]);
   if (!series.unit.empty()) state.Unit = series.unit;
-  state.IdentOk = true;
-  state.DescStatOk = true;
-  state.DetectionOn = false;
-  state.RegressionEstimates = false;
-  state.Loq = 0.95 * state.RawValues[1];
-  state.UpperLimit = 1.05 * state.RawValues[static_cast<std::size_t>(n)];
-  state.FirstInRange = 1;
-  state.LastInRange = static_cast<std::int16_t>(n);
-  state.CountInRange = static_cast<std::int16_t>(n);
-  SetDegreesOfFreedom(state);
-  state.GridRows.assign(static_cast<std::size_t>(n), std::vector<std::string>(4));
+  SetUpLoadedSeries(state);
 
   std::string warning = applyTreatment(state, plan, series.measurements);
   if (!warning.empty()) {

@@ -80,6 +80,31 @@ void SortValues(int count, std::vector<double>& values, std::string& sortOrder) 
   sortOrder = "Ascending";
 }
 
+void SetWholeSeriesRange(AnalysisState& state) {
+  const int n = SeriesCount(state);
+  if (n < 1) return;
+  state.DetectionOn = false;
+  state.Loq = 0.95 * state.RawValues[1];
+  state.UpperLimit = 1.05 * state.RawValues[static_cast<std::size_t>(n)];
+  state.FirstInRange = 1;
+  state.LastInRange = static_cast<std::int16_t>(n);
+  state.CountInRange = static_cast<std::int16_t>(n);
+}
+
+void SetUpLoadedSeries(AnalysisState& state) {
+  const int n = SeriesCount(state);
+  SetMedian(state);
+  state.TransValues.resize(static_cast<std::size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i)
+    state.TransValues[static_cast<std::size_t>(i)] = std::log(state.RawValues[static_cast<std::size_t>(i)]);
+  state.IdentOk = true;
+  state.DescStatOk = true;
+  state.RegressionEstimates = false;
+  SetWholeSeriesRange(state);
+  SetDegreesOfFreedom(state);
+  state.GridRows.assign(static_cast<std::size_t>(n), std::vector<std::string>(4));
+}
+
 void SetMedian(AnalysisState& state) {
   const int n = SeriesCount(state);
   if (n < 1) return;

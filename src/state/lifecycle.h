@@ -23,6 +23,14 @@ void SetDegreesOfFreedom(AnalysisState& state);
 void SortValues(int count, std::vector<double>& values, std::string& sortOrder);
 // The median of the sorted values 1..N into element 0, and MedianPosition.
 void SetMedian(AnalysisState& state);
+// The regression range over the whole series: no detection range, the LOQ just
+// below the lowest result and the upper limit just above the highest, every
+// result in range.
+void SetWholeSeriesRange(AnalysisState& state);
+// A series just loaded and sorted (RawValues 1..N, SampleSize N): its median, the
+// logarithms, the whole series as the range, the degrees of freedom, empty grid
+// rows, and the identification and statistics marked usable.
+void SetUpLoadedSeries(AnalysisState& state);
 // Drops the censored-results section (E) of the state: the series becomes plain values.
 void ForgetCensoring(AnalysisState& state);
 // True while RawValues are those the censored series was loaded with (no result typed,
